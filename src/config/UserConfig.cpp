@@ -1,0 +1,3 @@
+#include "config/UserConfig.h"
+
+bool IgnoreCrc = false;

@@ -1,0 +1,95 @@
+// One read or one write of one file, in any of the formats a document can
+// have, with the status codes every reader and writer returns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "files/Buffer.h"
+
+class TNoteArray;
+class TUFileSink;
+
+// Status codes shared by all readers and writers.
+enum TVelStatus : int {
+  StatusOk = 0,
+  StatusCannotOpen = 1,
+  StatusNewerVersion = 2,
+  StatusDamaged = 3,
+  StatusNotThisFormat = 4,
+  StatusReadError = 5,
+  StatusWriteError = 6,
+  StatusGraphicsSkipped = 7,
+  StatusCannotCreate = 8,
+  StatusBadPassword = 9,
+  StatusDocumentFull = 10,
+};
+
+// What a status means, for tools and logs ("damaged", "write error", ...).
+const char* StatusMeaning(int status);
+
+// The document formats, in the order the file dialogs list them.
+enum class TVelFormat { Native, Cardfile, Csv, Autosave, Text, AllFiles };
+
+// The format a file name's extension suggests: .vel, .crd, .csv, .asv,
+// .txt; AllFiles for anything else.
+TVelFormat FormatFromExtension(const std::string& name);
+
+// The native file's magic and record layout.
+namespace NativeFile {
+constexpr std::uint16_t Magic = 0xD58C;
+constexpr std::uint16_t Kind = 1;
+constexpr std::uint16_t Version = 5;
+constexpr std::uint16_t RecordTag = 0x0501;
+constexpr std::uint16_t TypeEnd = 0;
+constexpr std::uint16_t TypeProperties = 1001;
+constexpr std::uint16_t TypeNote = 1002;
+constexpr std::uint16_t TypeDocInfo = 1003;
+constexpr std::uint32_t CipherHeaderSize = 12;
+constexpr std::uint32_t CipherFillerSize = 10;
+}  // namespace NativeFile
+
+class TVelFile {
+public:
+  explicit TVelFile(TNoteArray* notes, TUFileSink* parent = nullptr)
+      : Notes(notes), Parent(parent) {}
+
+  // Native files (also autosave copies).
+  int ReadNotes(const std::string& name);
+  int WriteNotes(const std::string& name);
+  // Cardfile, MGC and RRG read, MGC written.
+  int ReadCards(const std::string& name);
+  int WriteCards(const std::string& name);
+  int ReadCsv(const std::string& name);
+  int WriteCsv(const std::string& name);
+  int ReadText(const std::string& name);
+  int WriteText(const std::string& name);
+
+  // Runs the reader of one format and tells the user what its status means;
+  // 0, 4 or the failing status.
+  int ReadFormat(const std::string& name, TVelFormat format);
+  // ReadFormat, then the native, Cardfile and text readers in turn while the
+  // answer is "not this format". CSV is only read when asked for.
+  int ReadAny(const std::string& name, TVelFormat format);
+  // Runs the writer of a format: native for Native, Autosave and AllFiles.
+  int WriteFormat(const std::string& name, TVelFormat format);
+
+  TNoteArray* Notes;
+  bool OpenedReadOnly = false;
+  bool Encrypted = false;
+  std::string Password;
+  std::uint16_t Reserved = 0;
+  std::string DocTitle;
+  std::uint32_t Created = 0;
+  std::uint32_t Saved = 0;
+  std::uint32_t SaveCount = 0;
+  TUFileSink* Parent;
+
+private:
+  // Fills Created and Saved from the file system; false when the file cannot be examined.
+  bool TakeFileTimes(const std::string& name);
+  int ReadNote(std::istream& in, std::uint32_t length, class TCipher& cipher);
+  void Warn(unsigned messageId);
+
+  TBuffer ReadBuffer;
+};

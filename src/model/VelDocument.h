@@ -1,0 +1,96 @@
+// The open note collection: the notes, the document's properties and the
+// notifications that keep its views in step. Every change of a note goes
+// through here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "files/VelFile.h"
+#include "model/NoteArray.h"
+#include "platform/Document.h"
+
+class TVelDocument : public TFileDocument {
+public:
+  // Sent to the views after the change has been made.
+  enum TNotification : unsigned {
+    NoteAdded = 100,        // item: index
+    NoteDeleted = 101,      // item: index
+    NoteMoved = 102,        // item: pointer to two std::uint32_t, old then new index
+    Modified = 103,         // item: the modified state now, 0 or 1
+    NotesInserted = 104,    // item: 0; views rebuild their lists
+    ReadOnlyChanged = 105,  // item: ReadOnly now, 0 or 1
+  };
+
+  // What a save under another name, a write or an insert may change, kept so
+  // that it can be put back when the operation fails or is done.
+  struct TState {
+    std::string Path;  // empty: none
+    bool Encrypted = false;
+    std::string Password;
+    bool ReadOnly = false;
+    bool Dirty = false;  // the modified query, views included
+    TDocTemplate* Format = nullptr;
+  };
+
+  explicit TVelDocument(TDocTemplate* format = nullptr);
+  ~TVelDocument() override;
+
+  bool Reset() override;
+
+  // Notes by zero-based index; an index out of range does nothing and fails.
+  unsigned NoteCount() const { return Notes.Count(); }
+  const TVelNote* GetNote(int index) const;
+  int IndexOfNote(const TVelNote* note) const;
+  // Takes the note and answers its index; -1 when the document is full, and
+  // the caller keeps the note.
+  int AddNote(std::unique_ptr<TVelNote>& note);
+  bool DeleteNote(int index);
+  // Marks the document modified even when the text is the same.
+  bool SetNoteText(int index, const std::string& text);
+  bool SetNoteText(int index, const char* text);
+  // Answers the note's new index, or -1.
+  int RenameNote(int index, const std::string& title);
+  // Where the editor was; not a change of the document.
+  bool SetNoteViewState(int index, std::uint32_t caretPos, std::uint32_t topLine);
+
+  bool IsEncrypted() const { return Encrypted; }
+  const std::string& GetPassword() const { return Password; }
+  bool IsReadOnly() const { return ReadOnly; }
+  const std::string& GetDocTitle() const { return DocTitle; }
+  std::uint32_t GetCreated() const { return Created; }
+  std::uint32_t GetSaved() const { return Saved; }
+  std::uint16_t GetReserved() const { return Reserved; }
+  std::uint32_t GetSaveCount() const { return SaveCount; }
+
+  // A read-only document stays unmodified: entering read-only stores the
+  // views' pending edits and then clears the modified state.
+  void SetReadOnly(bool readOnly);
+  // Changing the encryption forgets the password, so the next save asks.
+  void SetEncrypted(bool encrypted);
+  void SetPassword(const std::string& password);
+  void SetDocTitle(const std::string& title);
+
+  // The file format the template stands for; Native without a template.
+  TVelFormat Format() const;
+
+  void SaveState();
+  // Puts the snapshot back and drops it; false when there is none.
+  bool RestoreState();
+  void DiscardState();
+
+private:
+  void NoteChanged();
+
+  TNoteArray Notes;
+  std::string Password;
+  bool Encrypted = false;
+  bool ReadOnly = false;
+  std::unique_ptr<TState> SavedState;
+  std::uint32_t Created = 0;
+  std::uint32_t Saved = 0;
+  std::string DocTitle;
+  std::uint16_t Reserved = 0;
+  std::uint32_t SaveCount = 0;
+};

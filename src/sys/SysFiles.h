@@ -1,0 +1,76 @@
+// The file system as the portable code sees it: handles with access,
+// sharing and creation rules, plain reads and writes, and the few path
+// operations the document files need. One implementation talks to Win32,
+// one to POSIX; tests may install their own to fail at a chosen step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sys {
+
+using FileHandle = std::intptr_t;
+constexpr FileHandle InvalidFile = -1;
+
+enum FileAccess : unsigned { AccessRead = 1, AccessWrite = 2, AccessReadWrite = 3 };
+
+// What other openers of the same file may do while we hold it.
+enum class FileSharing { None, Read, Write, ReadWrite };
+
+enum class FileCreation {
+  OpenExisting,      // fail when absent
+  CreateNew,         // fail when present
+  CreateAlways,      // create, or empty an existing file
+  OpenAlways,        // open, or create when absent
+};
+
+enum class SeekFrom { Begin, Current, End };
+
+struct FileTimes {
+  std::uint32_t Created = 0;   // seconds since 1970-01-01 UTC
+  std::uint32_t Modified = 0;
+};
+
+class FileSystem {
+public:
+  virtual ~FileSystem() = default;
+
+  // InvalidFile on failure; LastError() then tells why.
+  virtual FileHandle Open(const std::string& path, unsigned access, FileSharing sharing,
+                          FileCreation creation) = 0;
+  virtual bool Close(FileHandle file) = 0;
+  // Reads up to `size` bytes; `done` is 0 at end of file.
+  virtual bool Read(FileHandle file, void* buffer, std::uint32_t size, std::uint32_t& done) = 0;
+  virtual bool Write(FileHandle file, const void* buffer, std::uint32_t size,
+                     std::uint32_t& done) = 0;
+  // The new position from the start of the file, or -1.
+  virtual std::int64_t Seek(FileHandle file, std::int64_t offset, SeekFrom from) = 0;
+  // Forces written data to the disk.
+  virtual bool Flush(FileHandle file) = 0;
+
+  virtual bool GetTimes(const std::string& path, FileTimes& times) = 0;
+  virtual bool Exists(const std::string& path) = 0;  // file or directory
+  virtual bool IsReadOnly(const std::string& path) = 0;
+  virtual bool SetReadOnly(const std::string& path, bool readOnly) = 0;
+  virtual bool Delete(const std::string& path) = 0;
+  // Fails when `to` exists.
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // Puts `from` in the place of `to` in one step, replacing it when it
+  // exists, and does not return before the move is on the disk.
+  virtual bool Replace(const std::string& from, const std::string& to) = 0;
+  // Absolute form of a path; false when it cannot be formed.
+  virtual bool FullPath(const std::string& path, std::string& full) = 0;
+
+  // The system's error code of the last failed call on this thread and its text.
+  virtual std::uint32_t LastError() = 0;
+  virtual std::string ErrorText(std::uint32_t code) = 0;
+};
+
+// The file system in use: the operating system's unless a test installed another.
+FileSystem& Files();
+// Installs `files` (null: the operating system's again); returns the previous one.
+FileSystem* SetFiles(FileSystem* files);
+// The operating system's own implementation.
+FileSystem& SystemFiles();
+
+}  // namespace sys

@@ -1,0 +1,277 @@
+#include "files/FileStream.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "TestSupport.h"
+#include "files/Buffer.h"
+#include "files/Progress.h"
+#include "sys/SysFiles.h"
+
+namespace {
+
+std::string ReadAll(std::istream& in) {
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadThrough(const std::string& path, bool text) {
+  bool readOnly = false;
+  auto in = OpenInput(path, text, readOnly);
+  if (!in) return "<cannot open>";
+  return ReadAll(*in);
+}
+
+void WriteThrough(const std::string& path, const std::string& bytes, bool text) {
+  auto out = OpenOutput(path, text);
+  ASSERT_TRUE(out);
+  out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out->Commit());
+}
+
+bool RunningAsRoot() {
+#ifdef _WIN32
+  return false;
+#else
+  return geteuid() == 0;
+#endif
+}
+
+}  // namespace
+
+TEST(FileStream, TextModeDropsEveryCarriageReturnOnReading) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string text;
+  };
+  const std::string crs(600, '\r');
+  const std::vector<Case> cases = {
+      {"lone and paired", "a\r\nb\rc", "a\nbc"},
+      {"only carriage returns", "\r\r\r", ""},
+      // A whole 512-byte block of carriage returns must not look like the end.
+      {"block of carriage returns", crs + "x\r\ny", "x\ny"},
+      {"pair across the block boundary", std::string(511, 'a') + "\r\nb", std::string(511, 'a') + "\nb"},
+  };
+  TestDir dir("stream-text-read");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir.File("in.txt"), c.file);
+    EXPECT_EQ(ReadThrough(dir.File("in.txt"), true), c.text);
+    EXPECT_EQ(ReadThrough(dir.File("in.txt"), false), c.file);
+  }
+}
+
+TEST(FileStream, LineFeedsAreWrittenAsCarriageReturnLineFeedInTextModeOnly) {
+  struct Case {
+    bool text;
+    std::string written;
+    std::string file;
+  };
+  const std::string many(700, '\n');
+  const std::vector<Case> cases = {
+      {true, "a\nb", "a\r\nb"},
+      {false, "a\nb", "a\nb"},
+      {true, "", ""},
+      // More than one buffer of line feeds doubles in size on the way out.
+      {true, many, [&] {
+         std::string s;
+         for (std::size_t i = 0; i < many.size(); ++i) s += "\r\n";
+         return s;
+       }()},
+  };
+  TestDir dir("stream-text-write");
+  for (const Case& c : cases) {
+    WriteThrough(dir.File("out"), c.written, c.text);
+    EXPECT_EQ(ReadBytes(dir.File("out")), c.file);
+  }
+}
+
+TEST(FileStream, LargeBinaryFileReadsBackExactly) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  TestDir dir("stream-binary");
+  WriteThrough(dir.File("big"), bytes, false);
+  EXPECT_EQ(ReadBytes(dir.File("big")), bytes);
+  EXPECT_EQ(ReadThrough(dir.File("big"), false), bytes);
+}
+
+TEST(FileStream, SeeksAccountForBufferedAndDroppedBytes) {
+  TestDir dir("stream-seek");
+  WriteBytes(dir.File("f"), "ab\r\ncd\r\nef");
+
+  bool readOnly = false;
+  auto binary = OpenInput(dir.File("f"), false, readOnly);
+  ASSERT_TRUE(binary);
+  EXPECT_EQ(binary->get(), 'a');
+  EXPECT_EQ(binary->tellg(), 1);
+  binary->seekg(-2, std::ios::end);
+  EXPECT_EQ(ReadAll(*binary), "ef");
+  binary->clear();
+  binary->seekg(0);
+  EXPECT_EQ(binary->get(), 'a');
+
+  // In text mode the position still counts the carriage returns the
+  // reader never saw, whether or not each stood before a line feed.
+  auto text = OpenInput(dir.File("f"), true, readOnly);
+  ASSERT_TRUE(text);
+  std::string line;
+  std::getline(*text, line);
+  EXPECT_EQ(line, "ab");
+  EXPECT_EQ(text->tellg(), 4);
+  std::getline(*text, line);
+  EXPECT_EQ(text->tellg(), 8);
+  text->seekg(0);
+  EXPECT_EQ(ReadAll(*text), "ab\ncd\nef");
+}
+
+TEST(FileStream, OpenFileFollowsTheCreationRules) {
+  struct Case {
+    const char* name;
+    std::uint16_t mode;
+    bool exists;
+    bool opens;
+    std::string contentAfter;  // of an existing file holding "old"; "-" for absent
+  };
+  const std::vector<Case> cases = {
+      {"read of a missing file", ModeRead, false, false, "-"},
+      {"read keeps", ModeRead, true, true, "old"},
+      {"write alone implies truncate", ModeWrite, true, true, ""},
+      {"write creates", ModeWrite, false, true, ""},
+      {"read-write keeps", ModeRead | ModeWrite, true, true, "old"},
+      {"append keeps", ModeWrite | ModeAppend, true, true, "old"},
+      {"no create on a missing file", ModeWrite | ModeRead | ModeNoCreate, false, false, "-"},
+      {"no replace on an existing file", ModeWrite | ModeNoReplace, true, false, "old"},
+      {"no replace on a missing file", ModeWrite | ModeNoReplace, false, true, ""},
+      // The last rule that applies wins: no create overrides truncate.
+      {"truncate then no create", ModeWrite | ModeTruncate | ModeNoCreate, true, true, "old"},
+      {"no access", 0, true, false, "old"},
+  };
+  TestDir dir("stream-open");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("f");
+    sys::Files().Delete(path);
+    if (c.exists) WriteBytes(path, "old");
+    TUOpenedFile opened;
+    const bool opens = OpenFile(path, c.mode, opened);
+    EXPECT_EQ(opens, c.opens);
+    if (opens) {
+      EXPECT_EQ(opened.Position, (c.mode & ModeAppend) ? 3 : 0);
+      sys::Files().Close(opened.Handle);
+    }
+    EXPECT_EQ(sys::Files().Exists(path) ? ReadBytes(path) : "-", c.contentAfter);
+  }
+}
+
+TEST(FileStream, InputFallsBackToReadOnlyForAReadOnlyFile) {
+  if (RunningAsRoot()) GTEST_SKIP() << "permissions do not stop root";
+  TestDir dir("stream-readonly");
+  const std::string path = dir.File("ro.vel");
+  WriteBytes(path, "content");
+  ASSERT_TRUE(sys::Files().SetReadOnly(path, true));
+  bool readOnly = false;
+  auto in = OpenInput(path, false, readOnly);
+  ASSERT_TRUE(in);
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(ReadAll(*in), "content");
+  in.reset();
+
+  WriteBytes(dir.File("rw.vel"), "x");
+  auto writable = OpenInput(dir.File("rw.vel"), false, readOnly);
+  ASSERT_TRUE(writable);
+  EXPECT_FALSE(readOnly);
+}
+
+#ifdef _WIN32
+TEST(FileStream, SharingShutsOutOtherOpeners) {
+  TestDir dir("stream-sharing");
+  const std::string path = dir.File("shared.vel");
+  WriteBytes(path, "content");
+
+  // A reader that holds the file shuts out writers, so a second reader
+  // falls back to read-only, and an output stream cannot be made.
+  bool readOnly = false;
+  auto first = OpenInput(path, false, readOnly);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(readOnly);
+  auto second = OpenInput(path, false, readOnly);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(readOnly);
+  EXPECT_FALSE(OpenOutput(path, false));
+  first.reset();
+  second.reset();
+
+  // An output stream shuts out everyone.
+  auto out = OpenOutput(path, false);
+  ASSERT_TRUE(out);
+  EXPECT_FALSE(OpenInput(path, false, readOnly));
+}
+#endif
+
+TEST(FileStream, CommitReportsAFailedFlushToDisk) {
+  TestDir dir("stream-commit");
+  FaultyFiles faulty;
+  faulty.FailFlush = true;
+  auto out = OpenOutput(dir.File("f"), false);
+  ASSERT_TRUE(out);
+  *out << "data";
+  EXPECT_FALSE(out->Commit());
+  EXPECT_TRUE(out->bad());
+}
+
+TEST(FileStream, AFailedWriteSurfacesInTheStreamState) {
+  TestDir dir("stream-write-fail");
+  FaultyFiles faulty;
+  faulty.FailWrite = 2;
+  auto out = OpenOutput(dir.File("f"), false);
+  ASSERT_TRUE(out);
+  const std::string block(1500, 'x');
+  out->write(block.data(), static_cast<std::streamsize>(block.size()));
+  EXPECT_TRUE(out->fail());
+  EXPECT_FALSE(out->Commit());
+}
+
+TEST(Buffer, GrowsInStepsOfSixtyFourAndNeverShrinks) {
+  TBuffer buffer;
+  EXPECT_EQ(buffer.Data(), nullptr);
+  ASSERT_TRUE(buffer.Reserve(65));
+  EXPECT_EQ(buffer.Capacity(), 128u);
+  ASSERT_TRUE(buffer.Append("abc", 3));
+  ASSERT_TRUE(buffer.Append(nullptr, 0));
+  EXPECT_EQ(buffer.Length(), 3u);
+  EXPECT_EQ(std::string(buffer.Data(), 3), "abc");
+  buffer.Clear();
+  EXPECT_EQ(buffer.Length(), 0u);
+  EXPECT_EQ(buffer.Capacity(), 128u);
+  ASSERT_TRUE(buffer.Reserve(10));
+  EXPECT_EQ(buffer.Capacity(), 128u);
+}
+
+TEST(Buffer, AppendRefusesALengthBeyondThirtyTwoBits) {
+  TBuffer buffer;
+  ASSERT_TRUE(buffer.Append("x", 1));
+  EXPECT_FALSE(buffer.Append("x", 0xFFFFFFFFu));
+  EXPECT_EQ(buffer.Length(), 1u);
+}
+
+TEST(Progress, ShowsCountAndTotalThenClears) {
+  EXPECT_EQ(TUProgress::Format("Notes Read", 7, 0), "Notes Read: 7");
+  EXPECT_EQ(TUProgress::Format("Writing", 3, 12), "Writing: 3/12");
+
+  RecordingSink sink;
+  {
+    TUProgress progress(&sink, "Writing", 12);
+    EXPECT_EQ(sink.HintsCleared, 1);
+    progress.Update(0);
+    progress.Update(12);
+  }
+  EXPECT_EQ(sink.Statuses, (std::vector<std::string>{"Writing: 0/12", "Writing: 12/12", ""}));
+
+  TUProgress silent(nullptr, "Notes Read", 0);
+  silent.Update(1);
+}

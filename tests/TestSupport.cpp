@@ -1,0 +1,117 @@
+#include "TestSupport.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+TestDir::TestDir(const std::string& name) {
+  static std::atomic<int> serial{0};
+  Root = "test-tmp/" + name + "-" + std::to_string(++serial);
+  std::error_code ignored;
+  fs::remove_all(Root, ignored);
+  fs::create_directories(Root);
+}
+
+TestDir::~TestDir() {
+  std::error_code ignored;
+  // Files a test left read-only must not keep the folder alive.
+  for (auto it = fs::recursive_directory_iterator(Root, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored))
+    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  fs::remove_all(Root, ignored);
+}
+
+std::string TestDir::File(const std::string& name) const { return Root + "/" + name; }
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string Fixture(const std::string& name) { return "fixtures/" + name; }
+
+std::string U16(std::uint16_t value) {
+  return std::string{char(value & 0xFF), char(value >> 8)};
+}
+
+std::string U32(std::uint32_t value) {
+  return U16(std::uint16_t(value & 0xFFFF)) + U16(std::uint16_t(value >> 16));
+}
+
+bool RecordingSink::GetPassword(std::string& password) {
+  if (PasswordRequests >= static_cast<int>(Passwords.size())) {
+    ++PasswordRequests;
+    return false;
+  }
+  password = Passwords[PasswordRequests++];
+  return true;
+}
+
+FaultyFiles::FaultyFiles() : Real(sys::SystemFiles()), Previous(sys::SetFiles(this)) {}
+
+FaultyFiles::~FaultyFiles() { sys::SetFiles(Previous); }
+
+sys::FileHandle FaultyFiles::Open(const std::string& path, unsigned access,
+                                  sys::FileSharing sharing, sys::FileCreation creation) {
+  if (FailCreate && (access & sys::AccessWrite)) return sys::InvalidFile;
+  return Real.Open(path, access, sharing, creation);
+}
+
+bool FaultyFiles::Close(sys::FileHandle file) { return Real.Close(file); }
+
+bool FaultyFiles::Read(sys::FileHandle file, void* buffer, std::uint32_t size,
+                       std::uint32_t& done) {
+  return Real.Read(file, buffer, size, done);
+}
+
+bool FaultyFiles::Write(sys::FileHandle file, const void* buffer, std::uint32_t size,
+                        std::uint32_t& done) {
+  if (++Writes == FailWrite) {
+    done = 0;
+    return false;
+  }
+  return Real.Write(file, buffer, size, done);
+}
+
+std::int64_t FaultyFiles::Seek(sys::FileHandle file, std::int64_t offset, sys::SeekFrom from) {
+  return Real.Seek(file, offset, from);
+}
+
+bool FaultyFiles::Flush(sys::FileHandle file) {
+  ++Flushes;
+  return !FailFlush && Real.Flush(file);
+}
+
+bool FaultyFiles::GetTimes(const std::string& path, sys::FileTimes& times) {
+  return Real.GetTimes(path, times);
+}
+bool FaultyFiles::Exists(const std::string& path) { return Real.Exists(path); }
+bool FaultyFiles::IsReadOnly(const std::string& path) { return Real.IsReadOnly(path); }
+bool FaultyFiles::SetReadOnly(const std::string& path, bool readOnly) {
+  return Real.SetReadOnly(path, readOnly);
+}
+bool FaultyFiles::Delete(const std::string& path) { return Real.Delete(path); }
+bool FaultyFiles::Rename(const std::string& from, const std::string& to) {
+  return Real.Rename(from, to);
+}
+bool FaultyFiles::Replace(const std::string& from, const std::string& to) {
+  return Real.Replace(from, to);
+}
+bool FaultyFiles::FullPath(const std::string& path, std::string& full) {
+  return Real.FullPath(path, full);
+}
+std::uint32_t FaultyFiles::LastError() { return Real.LastError(); }
+std::string FaultyFiles::ErrorText(std::uint32_t code) { return Real.ErrorText(code); }

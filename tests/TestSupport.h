@@ -1,0 +1,91 @@
+// Helpers shared by the unit tests: scratch folders, whole-file access and a
+// file sink that records what a transfer showed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/FileSink.h"
+#include "sys/SysFiles.h"
+
+// A fresh, empty folder below the test program's working folder, removed
+// with everything in it when the object goes.
+class TestDir {
+public:
+  explicit TestDir(const std::string& name);
+  ~TestDir();
+  TestDir(const TestDir&) = delete;
+  TestDir& operator=(const TestDir&) = delete;
+
+  const std::string& Path() const { return Root; }
+  // A path inside the folder.
+  std::string File(const std::string& name) const;
+
+private:
+  std::string Root;
+};
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+// The fixture's path (tests run in the build folder that holds fixtures/).
+std::string Fixture(const std::string& name);
+
+// Little-endian pieces for building file images in tests.
+std::string U16(std::uint16_t value);
+std::string U32(std::uint32_t value);
+
+class RecordingSink : public TUFileSink {
+public:
+  bool GetPassword(std::string& password) override;
+  void ShowMessage(unsigned messageId) override { Messages.push_back(messageId); }
+  void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
+  void ClearHint() override { ++HintsCleared; }
+
+  // Passwords handed out in turn; when they run out, GetPassword fails.
+  std::vector<std::string> Passwords;
+  int PasswordRequests = 0;
+  std::vector<unsigned> Messages;
+  std::vector<std::string> Statuses;
+  int HintsCleared = 0;
+};
+
+// The system's file layer with faults on demand: the Nth write (counting
+// from 1), every flush, or opens for writing can be made to fail. Installs
+// itself for the lifetime of the object.
+class FaultyFiles : public sys::FileSystem {
+public:
+  FaultyFiles();
+  ~FaultyFiles() override;
+  FaultyFiles(const FaultyFiles&) = delete;
+  FaultyFiles& operator=(const FaultyFiles&) = delete;
+
+  int FailWrite = 0;        // 0: none
+  bool FailFlush = false;
+  bool FailCreate = false;  // opens that write
+  int Writes = 0;           // writes seen so far
+  int Flushes = 0;
+
+  sys::FileHandle Open(const std::string& path, unsigned access, sys::FileSharing sharing,
+                       sys::FileCreation creation) override;
+  bool Close(sys::FileHandle file) override;
+  bool Read(sys::FileHandle file, void* buffer, std::uint32_t size, std::uint32_t& done) override;
+  bool Write(sys::FileHandle file, const void* buffer, std::uint32_t size,
+             std::uint32_t& done) override;
+  std::int64_t Seek(sys::FileHandle file, std::int64_t offset, sys::SeekFrom from) override;
+  bool Flush(sys::FileHandle file) override;
+  bool GetTimes(const std::string& path, sys::FileTimes& times) override;
+  bool Exists(const std::string& path) override;
+  bool IsReadOnly(const std::string& path) override;
+  bool SetReadOnly(const std::string& path, bool readOnly) override;
+  bool Delete(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Replace(const std::string& from, const std::string& to) override;
+  bool FullPath(const std::string& path, std::string& full) override;
+  std::uint32_t LastError() override;
+  std::string ErrorText(std::uint32_t code) override;
+
+private:
+  sys::FileSystem& Real;
+  sys::FileSystem* Previous;
+};
