@@ -3,14 +3,24 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
 TestDir::TestDir(const std::string& name) {
   static std::atomic<int> serial{0};
-  Root = "test-tmp/" + name + "-" + std::to_string(++serial);
+  // Test cases may run as separate processes at the same time.
+  Root = "test-tmp/" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   std::error_code ignored;
   fs::remove_all(Root, ignored);
   fs::create_directories(Root);
@@ -74,6 +84,10 @@ bool FaultyFiles::Close(sys::FileHandle file) { return Real.Close(file); }
 
 bool FaultyFiles::Read(sys::FileHandle file, void* buffer, std::uint32_t size,
                        std::uint32_t& done) {
+  if (++Reads == FailRead) {
+    done = 0;
+    return false;
+  }
   return Real.Read(file, buffer, size, done);
 }
 
@@ -115,3 +129,22 @@ bool FaultyFiles::FullPath(const std::string& path, std::string& full) {
 }
 std::uint32_t FaultyFiles::LastError() { return Real.LastError(); }
 std::string FaultyFiles::ErrorText(std::uint32_t code) { return Real.ErrorText(code); }
+
+void ExpectEveryWriteFailureReported(const std::function<int()>& write) {
+  int writes = 0;
+  {
+    FaultyFiles files;
+    ASSERT_EQ(write(), 0);
+    writes = files.Writes;
+    ASSERT_EQ(files.Flushes, 1) << "the writer must force its output to the disk";
+  }
+  ASSERT_GT(writes, 1) << "the document should need more than one write";
+  for (int n = 1; n <= writes; ++n) {
+    FaultyFiles files;
+    files.FailWrite = n;
+    EXPECT_EQ(write(), 6) << "write " << n << " of " << writes << " failed";
+  }
+  FaultyFiles files;
+  files.FailFlush = true;
+  EXPECT_EQ(write(), 6) << "the flush to the disk failed";
+}

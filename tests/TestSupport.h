@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,11 @@ public:
   FaultyFiles& operator=(const FaultyFiles&) = delete;
 
   int FailWrite = 0;        // 0: none
+  int FailRead = 0;         // 0: none
   bool FailFlush = false;
   bool FailCreate = false;  // opens that write
   int Writes = 0;           // writes seen so far
+  int Reads = 0;
   int Flushes = 0;
 
   sys::FileHandle Open(const std::string& path, unsigned access, sys::FileSharing sharing,
@@ -89,3 +92,8 @@ private:
   sys::FileSystem& Real;
   sys::FileSystem* Previous;
 };
+
+// Runs `write` (a writer on a document that needs several system writes)
+// once cleanly to count its writes, then fails each of them in turn and the
+// final flush: every failure must come back as a write error, never success.
+void ExpectEveryWriteFailureReported(const std::function<int()>& write);

@@ -1,0 +1,172 @@
+#include "sys/SysFiles.h"
+
+#include <windows.h>
+
+#include <limits>
+#include <string>
+
+namespace sys {
+
+namespace {
+
+// FILETIME counts 100 ns from 1601; seconds from 1970 fit 32 bits until 2106.
+std::uint32_t UnixSeconds(const FILETIME& time) {
+  constexpr std::uint64_t Epoch1970 = 116444736000000000ull;
+  std::uint64_t ticks = (std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  if (ticks < Epoch1970) return 0;
+  std::uint64_t seconds = (ticks - Epoch1970) / 10000000ull;
+  if (seconds > std::numeric_limits<std::uint32_t>::max())
+    return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(seconds);
+}
+
+HANDLE ToHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+class Win32Files final : public FileSystem {
+public:
+  FileHandle Open(const std::string& path, unsigned access, FileSharing sharing,
+                  FileCreation creation) override {
+    DWORD desired = 0;
+    if (access & AccessRead) desired |= GENERIC_READ;
+    if (access & AccessWrite) desired |= GENERIC_WRITE;
+    if (desired == 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return InvalidFile;
+    }
+    DWORD share = 0;
+    if (sharing == FileSharing::Read || sharing == FileSharing::ReadWrite)
+      share |= FILE_SHARE_READ;
+    if (sharing == FileSharing::Write || sharing == FileSharing::ReadWrite)
+      share |= FILE_SHARE_WRITE;
+    DWORD disposition = OPEN_EXISTING;
+    switch (creation) {
+    case FileCreation::OpenExisting: disposition = OPEN_EXISTING; break;
+    case FileCreation::CreateNew: disposition = CREATE_NEW; break;
+    case FileCreation::CreateAlways: disposition = CREATE_ALWAYS; break;
+    case FileCreation::OpenAlways: disposition = OPEN_ALWAYS; break;
+    }
+    // Windows refuses writers of a read-only file by itself; Wine run by the
+    // super-user does not, and the read-only fallback of documents needs it.
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if ((desired & GENERIC_WRITE) && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY) && creation != FileCreation::CreateNew) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return InvalidFile;
+    }
+    HANDLE file = CreateFileA(path.c_str(), desired, share, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return InvalidFile;
+    return reinterpret_cast<FileHandle>(file);
+  }
+
+  bool Close(FileHandle file) override {
+    // The invalid value is also the current process's pseudo handle, which
+    // CloseHandle would accept.
+    if (file == InvalidFile) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
+    return CloseHandle(ToHandle(file)) != 0;
+  }
+
+  bool Read(FileHandle file, void* buffer, std::uint32_t size, std::uint32_t& done) override {
+    DWORD got = 0;
+    BOOL ok = ReadFile(ToHandle(file), buffer, size, &got, nullptr);
+    done = got;
+    return ok != 0;
+  }
+
+  bool Write(FileHandle file, const void* buffer, std::uint32_t size,
+             std::uint32_t& done) override {
+    DWORD put = 0;
+    BOOL ok = WriteFile(ToHandle(file), buffer, size, &put, nullptr);
+    done = put;
+    return ok != 0;
+  }
+
+  std::int64_t Seek(FileHandle file, std::int64_t offset, SeekFrom from) override {
+    DWORD method = from == SeekFrom::Begin ? FILE_BEGIN
+                   : from == SeekFrom::Current ? FILE_CURRENT
+                                               : FILE_END;
+    LARGE_INTEGER distance, position;
+    distance.QuadPart = offset;
+    if (!SetFilePointerEx(ToHandle(file), distance, &position, method)) return -1;
+    return position.QuadPart;
+  }
+
+  bool Flush(FileHandle file) override { return FlushFileBuffers(ToHandle(file)) != 0; }
+
+  bool GetTimes(const std::string& path, FileTimes& times) override {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    times.Created = UnixSeconds(data.ftCreationTime);
+    times.Modified = UnixSeconds(data.ftLastWriteTime);
+    return true;
+  }
+
+  bool Exists(const std::string& path) override {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  bool IsReadOnly(const std::string& path) override {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  }
+
+  bool SetReadOnly(const std::string& path, bool readOnly) override {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    attributes = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
+                          : attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+    // A file with no other attribute must say so with the normal one.
+    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+    return SetFileAttributesA(path.c_str(), attributes) != 0;
+  }
+
+  bool Delete(const std::string& path) override { return DeleteFileA(path.c_str()) != 0; }
+
+  bool Rename(const std::string& from, const std::string& to) override {
+    return MoveFileA(from.c_str(), to.c_str()) != 0;
+  }
+
+  bool Replace(const std::string& from, const std::string& to) override {
+    return MoveFileExA(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
+  bool FullPath(const std::string& path, std::string& full) override {
+    char buffer[MAX_PATH];
+    // Too small a buffer makes the call return the size it needs instead.
+    DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, buffer, nullptr);
+    if (length == 0) return false;
+    if (length >= MAX_PATH) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return false;
+    }
+    full.assign(buffer, length);
+    return true;
+  }
+
+  std::uint32_t LastError() override { return GetLastError(); }
+
+  std::string ErrorText(std::uint32_t code) override {
+    char buffer[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, buffer, sizeof buffer, nullptr);
+    // The system's texts end in a line break, which a message box would show.
+    while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' ||
+                          buffer[length - 1] == ' '))
+      --length;
+    if (length == 0) return "Error " + std::to_string(code);
+    return std::string(buffer, length);
+  }
+};
+
+}  // namespace
+
+FileSystem& SystemFiles() {
+  static Win32Files files;
+  return files;
+}
+
+}  // namespace sys
