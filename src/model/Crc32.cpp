@@ -1,8 +1,5 @@
 #include "model/Crc32.h"
 
-#include <array>
-#include <cstring>
-
 namespace {
 
 // Slicing-by-8 tables: Table[k][b] is the CRC of byte b followed by k zero bytes.

@@ -108,8 +108,10 @@ void TVelDocument::SetPassword(const std::string& password) {
 }
 
 void TVelDocument::SetDocTitle(const std::string& title) {
-  if (title == DocTitle) return;
-  DocTitle = title;
+  // The document information record holds at most this many characters.
+  const std::string kept = title.substr(0, MaxDocTitle);
+  if (kept == DocTitle) return;
+  DocTitle = kept;
   SetDirty(true);
 }
 
@@ -131,7 +133,9 @@ void TVelDocument::SaveState() {
 
 bool TVelDocument::RestoreState() {
   if (!SavedState) return false;
+  // A snapshot is put back once.
   const std::unique_ptr<TState> state = std::move(SavedState);
+  // Silently writable, so the path change may clean up after the other name.
   ReadOnly = false;
   SetTemplate(state->Format);
   SetDocPath(state->Path);
@@ -140,6 +144,7 @@ bool TVelDocument::RestoreState() {
   SetDirty(state->Dirty);
   SetReadOnly(state->ReadOnly);
   NotifyViews(ReadOnlyChanged, ReadOnly);
+  // Entering read-only above has cleared the flag again.
   NotifyViews(Modified, state->Dirty && !ReadOnly);
   return true;
 }

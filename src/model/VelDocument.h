@@ -13,6 +13,9 @@
 
 class TVelDocument : public TFileDocument {
 public:
+  // The longest descriptive document title.
+  static constexpr std::size_t MaxDocTitle = 254;
+
   // Sent to the views after the change has been made.
   enum TNotification : unsigned {
     NoteAdded = 100,        // item: index
