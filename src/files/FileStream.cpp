@@ -1,6 +1,7 @@
 #include "files/FileStream.h"
 
 #include <cstring>
+#include <ios>
 
 namespace {
 
@@ -122,9 +123,13 @@ TUFileBuf::int_type TUFileBuf::underflow() {
   std::uint32_t length = 0;
   while (length == 0) {
     std::uint32_t done = 0;
-    if (!sys::Files().Read(File, data, DataSize, done) || done == 0) {
+    const bool readOk = sys::Files().Read(File, data, DataSize, done);
+    if (!readOk || done == 0) {
       setg(Area + PutBack - keep, data, data);
       RawCount = 0;
+      // A failed read must not pass for the end of the file: the stream
+      // turns this into its bad state, which the readers report.
+      if (!readOk) throw std::ios_base::failure("file read failed");
       return traits_type::eof();
     }
     FilePosition += done;

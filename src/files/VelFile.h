@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "files/Buffer.h"
@@ -84,6 +85,9 @@ public:
   std::uint32_t Saved = 0;
   std::uint32_t SaveCount = 0;
   TUFileSink* Parent;
+  // What the last reader ReadFormat ran returned, before warnings (7, 10)
+  // became success: for callers that must know a warning was given.
+  int LastReaderStatus = StatusOk;
 
 private:
   // Fills Created and Saved from the file system; false when the file cannot be examined.

@@ -1,0 +1,247 @@
+// Card files: "MGC" and "RRG" read, "MGC" written without pictures. A card's
+// index line becomes the note's title and its text the note's text.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "files/FileStream.h"
+#include "files/Progress.h"
+#include "files/VelFile.h"
+#include "model/NoteArray.h"
+#include "resources/Strings.h"
+
+namespace {
+
+constexpr std::size_t EntrySize = 52;
+constexpr std::size_t EntryOffsetAt = 6;
+constexpr std::size_t EntryTitleAt = 11;
+constexpr std::size_t TitleSize = 40;
+constexpr std::uint32_t OldIndexStart = 5;  // "MGC" and the card count
+constexpr std::uint32_t NewIndexStart = 9;  // "RRG", last object id and the card count
+constexpr std::uint32_t MgcPictureHeader = 8;
+constexpr std::uint32_t RrgObjectTrailer = 14;
+// Class names of an object's presentation are at most this long.
+constexpr std::uint32_t MaxClassName = 256;
+constexpr std::uint32_t FormatStatic = 3;
+constexpr std::uint32_t FormatEmbedded = 2;
+constexpr std::uint32_t PresentationNone = 0;
+constexpr std::uint32_t PresentationClass = 5;
+
+std::uint16_t GetU16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+std::uint32_t GetU32(const unsigned char* bytes) {
+  return GetU16(bytes) | static_cast<std::uint32_t>(GetU16(bytes + 2)) << 16;
+}
+
+// The length up to the first NUL, at most `size`.
+std::size_t LengthToNul(const char* bytes, std::size_t size) {
+  const void* nul = std::memchr(bytes, 0, size);
+  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
+}
+
+bool ReadBytes(std::istream& in, void* bytes, std::size_t size) {
+  in.read(static_cast<char*>(bytes), static_cast<std::streamsize>(size));
+  return static_cast<std::size_t>(in.gcount()) == size && !in.fail();
+}
+
+bool ReadU16(std::istream& in, std::uint16_t& value) {
+  unsigned char bytes[2];
+  if (!ReadBytes(in, bytes, sizeof bytes)) return false;
+  value = GetU16(bytes);
+  return true;
+}
+
+bool ReadU32(std::istream& in, std::uint32_t& value) {
+  unsigned char bytes[4];
+  if (!ReadBytes(in, bytes, sizeof bytes)) return false;
+  value = GetU32(bytes);
+  return true;
+}
+
+// Moves on by a count from the file. Lengths are never allocated: a length
+// past the end of the file fails at the next read.
+bool Skip(std::istream& in, std::uint32_t count) {
+  in.seekg(static_cast<std::streamoff>(count), std::ios_base::cur);
+  return !in.fail();
+}
+
+bool SkipValues(std::istream& in, int count) {
+  std::uint32_t value;
+  for (int i = 0; i < count; ++i)
+    if (!ReadU32(in, value)) return false;
+  return true;
+}
+
+// A 4-byte length and that many bytes.
+bool SkipItem(std::istream& in) {
+  std::uint32_t length;
+  return ReadU32(in, length) && Skip(in, length);
+}
+
+// The version word is stored with its bytes swapped; only 1.x is known.
+bool CheckObjectVersion(std::istream& in) {
+  std::uint32_t version;
+  if (!ReadU32(in, version)) return false;
+  const std::uint32_t low = version & 0xFFFF;
+  return ((low & 0xFF) << 8 | low >> 8) < 0x0200;
+}
+
+bool SkipPresentation(std::istream& in) {
+  std::uint32_t format;
+  if (!CheckObjectVersion(in) || !ReadU32(in, format)) return false;
+  if (format == PresentationNone) return true;
+  if (format != PresentationClass) return false;
+
+  std::uint32_t length;
+  if (!ReadU32(in, length)) return false;
+  std::string className;
+  if (length == 0 || length > MaxClassName) {
+    if (!Skip(in, length)) return false;
+  } else {
+    char name[MaxClassName];
+    if (!ReadBytes(in, name, length)) return false;
+    className.assign(name, LengthToNul(name, length));
+  }
+  if (className == "METAFILEPICT" || className == "BITMAP" || className == "DIB")
+    return SkipValues(in, 2) && SkipItem(in);  // width, height, data
+
+  std::uint32_t clipboardFormat;
+  if (!ReadU32(in, clipboardFormat)) return false;
+  if (clipboardFormat == 0 && !SkipItem(in)) return false;  // registered format's name
+  return SkipItem(in);
+}
+
+bool SkipObject(std::istream& in) {
+  std::uint32_t format;
+  if (!CheckObjectVersion(in) || !ReadU32(in, format) || !SkipItem(in)) return false;
+  if (format == FormatStatic) return SkipValues(in, 2) && SkipItem(in);
+  if (!SkipItem(in) || !SkipItem(in)) return false;  // topic and item names
+  if (format == FormatEmbedded) return SkipItem(in) && SkipPresentation(in);
+  // Linked: network name, two reserved values, then the presentation.
+  return SkipItem(in) && SkipValues(in, 2) && SkipPresentation(in);
+}
+
+// The index line, ended at its first NUL and without trailing white space.
+std::string EntryTitle(const unsigned char* entry) {
+  const char* title = reinterpret_cast<const char*>(entry + EntryTitleAt);
+  std::size_t length = LengthToNul(title, TitleSize);
+  while (length > 0 && std::strchr(" \t\n\v\f\r", title[length - 1])) --length;
+  return std::string(title, length);
+}
+
+void PutU16(char* bytes, std::uint16_t value) {
+  bytes[0] = static_cast<char>(value & 0xFF);
+  bytes[1] = static_cast<char>(value >> 8);
+}
+
+void PutU32(char* bytes, std::uint32_t value) {
+  PutU16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
+  PutU16(bytes + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+// The card's length field has 16 bits; notes hold no more than that anyway.
+std::size_t CardTextLength(const TVelNote& note) {
+  return note.Text.size() < TVelNote::MaxText ? note.Text.size() : TVelNote::MaxText;
+}
+
+}  // namespace
+
+int TVelFile::ReadCards(const std::string& name) {
+  if (!TakeFileTimes(name)) return StatusCannotOpen;
+  bool readOnly = false;
+  std::unique_ptr<TUInStream> in = OpenInput(name, false, readOnly);
+  if (!in) return StatusCannotOpen;
+  if (readOnly) OpenedReadOnly = true;
+
+  char signature[3];
+  if (!ReadBytes(*in, signature, sizeof signature)) return StatusReadError;
+  in->seekg(0);
+  bool newVariant;
+  if (std::memcmp(signature, "MGC", 3) == 0)
+    newVariant = false;
+  else if (std::memcmp(signature, "RRG", 3) == 0)
+    newVariant = true;
+  else
+    return StatusNotThisFormat;
+
+  const std::uint32_t indexStart = newVariant ? NewIndexStart : OldIndexStart;
+  std::uint16_t cardCount;
+  if (!Skip(*in, indexStart - 2) || !ReadU16(*in, cardCount)) return StatusReadError;
+  TUProgress progress(Parent, LoadText(IDS_PROGRESS_CARDS_READ), cardCount);
+
+  // Every offset and length below comes from the file: a card that points
+  // past its end fails the read that follows the seek.
+  bool graphicsSkipped = false;
+  for (std::uint32_t i = 0; i < cardCount; ++i) {
+    unsigned char entry[EntrySize];
+    in->seekg(static_cast<std::streamoff>(indexStart + EntrySize * i));
+    if (in->fail() || !ReadBytes(*in, entry, sizeof entry)) return StatusReadError;
+
+    in->seekg(static_cast<std::streamoff>(GetU32(entry + EntryOffsetAt)));
+    if (in->fail()) return StatusReadError;
+    std::uint16_t marker;  // picture size, or the object flag
+    if (!ReadU16(*in, marker)) return StatusReadError;
+    if (marker != 0) {
+      graphicsSkipped = true;
+      if (!newVariant) {
+        if (!Skip(*in, MgcPictureHeader + marker)) return StatusReadError;
+      } else {
+        std::uint32_t objectId;
+        if (!ReadU32(*in, objectId) || !SkipObject(*in) || !Skip(*in, RrgObjectTrailer))
+          return StatusReadError;
+      }
+    }
+
+    std::uint16_t textLength;
+    if (!ReadU16(*in, textLength) || !ReadBuffer.Resize(textLength)) return StatusReadError;
+    if (textLength > 0 && !ReadBytes(*in, ReadBuffer.Data(), textLength)) return StatusReadError;
+    auto note = std::make_unique<TVelNote>(EntryTitle(entry), std::string());
+    if (textLength > 0)
+      note->SetText(ReadBuffer.Data(), LengthToNul(ReadBuffer.Data(), textLength));
+    if (Notes->Add(note) < 0) return StatusDocumentFull;
+    progress.Update(i + 1);
+  }
+  return graphicsSkipped ? StatusGraphicsSkipped : StatusOk;
+}
+
+int TVelFile::WriteCards(const std::string& name) {
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, false);
+  if (!out) return StatusCannotCreate;
+  const unsigned count = Notes->Count();
+  TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), count);
+  progress.Update(0);
+
+  char header[5];
+  std::memcpy(header, "MGC", 3);
+  PutU16(header + 3, static_cast<std::uint16_t>(count));
+  out->write(header, sizeof header);
+  if (!*out) return StatusWriteError;
+
+  std::uint32_t dataOffset = OldIndexStart + static_cast<std::uint32_t>(EntrySize * count);
+  for (unsigned i = 0; i < count; ++i) {
+    const TVelNote& note = *Notes->At(i);
+    char entry[EntrySize] = {};
+    PutU32(entry + EntryOffsetAt, dataOffset);
+    std::memcpy(entry + EntryTitleAt, note.Title.data(),
+                note.Title.size() < TitleSize ? note.Title.size() : TitleSize);
+    out->write(entry, sizeof entry);
+    if (!*out) return StatusWriteError;
+    dataOffset += static_cast<std::uint32_t>(CardTextLength(note) + 4);
+    progress.Update(i + 1);
+  }
+
+  for (unsigned i = 0; i < count; ++i) {
+    const TVelNote& note = *Notes->At(i);
+    const std::size_t textLength = CardTextLength(note);
+    char cardHeader[4] = {};
+    PutU16(cardHeader + 2, static_cast<std::uint16_t>(textLength));
+    out->write(cardHeader, sizeof cardHeader);
+    out->write(note.Text.data(), static_cast<std::streamsize>(textLength));
+    if (!*out) return StatusWriteError;
+    progress.Update(i + 1);
+  }
+  if (!out->Commit()) return StatusWriteError;
+  return StatusOk;
+}

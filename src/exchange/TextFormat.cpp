@@ -1,0 +1,169 @@
+// Plain-text files: notes separated by form-feed lines, the first line of
+// each section its title.
+#include "exchange/TextFormat.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/FileStream.h"
+#include "files/Progress.h"
+#include "files/VelFile.h"
+#include "model/NoteArray.h"
+#include "resources/Strings.h"
+
+namespace {
+
+constexpr std::istream::int_type Eof = std::istream::traits_type::eof();
+constexpr char FormFeed = '\f';
+
+// How much of a file must look like text before the reader takes it.
+constexpr int TextCheckSize = 256;
+
+// A line this long can never join a note's text, so no more of it is kept:
+// a file of one endless line costs no more memory than a full note.
+constexpr std::size_t LineKeep = TVelNote::MaxText + 1;
+
+bool IsWhite(std::istream::int_type c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Bytes of 128 and above are characters of the code page, not controls.
+bool IsControl(std::istream::int_type c) {
+  return (c >= 0 && c < 0x20) || c == 0x7F;
+}
+
+struct TTextLine {
+  std::string Kept;        // the line, or its first LineKeep characters
+  std::size_t Length = 0;  // the whole line's length
+  bool HasText = false;    // holds a character that is not white space
+};
+
+// One line without its line feed and without one carriage return at its
+// end; false at the end of the stream when no character is left.
+bool ReadLine(std::istream& in, TTextLine& line) {
+  line.Kept.clear();
+  line.Length = 0;
+  line.HasText = false;
+  std::istream::int_type last = Eof;
+  for (;;) {
+    const std::istream::int_type c = in.get();
+    if (c == Eof) {
+      if (line.Length == 0) return false;
+      break;
+    }
+    if (c == '\n') break;
+    if (!IsWhite(c)) line.HasText = true;
+    if (line.Kept.size() < LineKeep) line.Kept += static_cast<char>(c);
+    ++line.Length;
+    last = c;
+  }
+  if (last == '\r') {
+    if (line.Kept.size() == line.Length) line.Kept.pop_back();
+    --line.Length;
+  }
+  return true;
+}
+
+// After a form feed: the line feed, or carriage return and optional line feed.
+void SkipLineEnd(std::istream& in) {
+  const std::istream::int_type c = in.peek();
+  if (c == '\n') {
+    in.get();
+  } else if (c == '\r') {
+    in.get();
+    if (in.peek() == '\n') in.get();
+  }
+}
+
+}  // namespace
+
+void SkipFormFeed(std::istream& in) {
+  if (in.peek() != FormFeed) return;
+  in.get();
+  SkipLineEnd(in);
+}
+
+std::unique_ptr<TVelNote> ReadTextNote(std::istream& in) {
+  TTextLine line;
+  if (!ReadLine(in, line)) return nullptr;
+  auto note = std::make_unique<TVelNote>();
+  note->SetTitle(line.Kept);
+
+  // Blank lines before the first line with text are dropped; later ones stay.
+  std::string text;
+  bool started = false;
+  for (;;) {
+    const std::istream::int_type c = in.peek();
+    if (c == Eof) break;
+    if (c == FormFeed) {
+      in.get();
+      SkipLineEnd(in);
+      break;
+    }
+    ReadLine(in, line);
+    if (!started && !line.HasText) continue;
+    started = true;
+    if (text.size() + line.Length < TVelNote::MaxText) {
+      text += line.Kept;
+      text += "\r\n";
+    }
+  }
+  note->SetText(text);
+  return note;
+}
+
+int TVelFile::ReadText(const std::string& name) {
+  if (!TakeFileTimes(name)) return StatusCannotOpen;
+  bool readOnly = false;
+  std::unique_ptr<TUInStream> in = OpenInput(name, true, readOnly);
+  if (!in) return StatusCannotOpen;
+  if (readOnly) OpenedReadOnly = true;
+
+  for (int i = 0; i < TextCheckSize; ++i) {
+    const std::istream::int_type c = in->get();
+    if (c == Eof) break;
+    if (IsControl(c) && !IsWhite(c)) return StatusNotThisFormat;
+  }
+  if (in->bad()) return StatusReadError;
+  // A file shorter than the check has hit its end: start again from a clean state.
+  in->clear();
+  in->seekg(0);
+  if (in->fail()) return StatusReadError;
+
+  TUProgress progress(Parent, LoadText(IDS_PROGRESS_TEXT_READ), 0);
+  SkipFormFeed(*in);
+  std::uint32_t count = 0;
+  while (std::unique_ptr<TVelNote> note = ReadTextNote(*in)) {
+    if (Notes->Add(note) < 0) return StatusDocumentFull;
+    progress.Update(++count);
+  }
+  return in->bad() ? StatusReadError : StatusOk;
+}
+
+int TVelFile::WriteText(const std::string& name) {
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, true);
+  if (!out) return StatusCannotCreate;
+  const unsigned count = Notes->Count();
+  TUProgress progress(Parent, LoadText(IDS_PROGRESS_TEXT_WRITE), count);
+
+  // The stream writes each line feed as CR LF; the texts' own CR LF breaks
+  // therefore reach the file as CR CR LF, which reading turns back into one.
+  std::string section;
+  for (unsigned i = 0; i < count; ++i) {
+    const TVelNote& note = *Notes->At(i);
+    std::string_view text = note.Text;
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    section.clear();
+    if (i > 0) section += "\f\n";
+    section += note.Title;
+    section += "\n\n";
+    section += text;
+    section += '\n';
+    out->write(section.data(), static_cast<std::streamsize>(section.size()));
+    if (!*out) return StatusWriteError;
+    progress.Update(i + 1);
+  }
+  if (!out->Commit()) return StatusWriteError;
+  return StatusOk;
+}

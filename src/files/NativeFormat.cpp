@@ -1,0 +1,292 @@
+// The native note file: a 6-byte header, then tagged records (properties,
+// document information, one per note, end), little-endian throughout.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "config/UserConfig.h"
+#include "files/Cipher.h"
+#include "files/FileSink.h"
+#include "files/FileStream.h"
+#include "files/Progress.h"
+#include "files/VelFile.h"
+#include "model/Crc32.h"
+#include "model/NoteArray.h"
+#include "resources/Strings.h"
+#include "sys/Sys.h"
+
+namespace {
+
+constexpr std::uint32_t HeaderSize = 6;
+constexpr std::uint32_t RecordHeaderSize = 8;
+constexpr std::uint32_t PropertiesSize = 4;
+constexpr std::uint32_t DocInfoFixedSize = 17;
+constexpr std::uint32_t NoteHeaderSize = 8;
+constexpr std::uint8_t LevelPlain = 0;
+constexpr std::uint8_t LevelStandard = 2;
+// The information record counts its title in one byte.
+constexpr std::size_t MaxDocTitle = 255;
+
+std::uint16_t GetU16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+std::uint32_t GetU32(const unsigned char* bytes) {
+  return GetU16(bytes) | static_cast<std::uint32_t>(GetU16(bytes + 2)) << 16;
+}
+
+void PutU16(unsigned char* bytes, std::uint16_t value) {
+  bytes[0] = static_cast<unsigned char>(value & 0xFF);
+  bytes[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void PutU32(unsigned char* bytes, std::uint32_t value) {
+  PutU16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
+  PutU16(bytes + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+bool ReadBytes(std::istream& in, void* bytes, std::size_t size) {
+  if (size == 0) return !in.fail();
+  in.read(static_cast<char*>(bytes), static_cast<std::streamsize>(size));
+  return static_cast<std::size_t>(in.gcount()) == size && !in.fail();
+}
+
+bool ReadU16(std::istream& in, std::uint16_t& value) {
+  unsigned char bytes[2];
+  if (!ReadBytes(in, bytes, sizeof bytes)) return false;
+  value = GetU16(bytes);
+  return true;
+}
+
+bool ReadU32(std::istream& in, std::uint32_t& value) {
+  unsigned char bytes[4];
+  if (!ReadBytes(in, bytes, sizeof bytes)) return false;
+  value = GetU32(bytes);
+  return true;
+}
+
+// Record lengths come from the file and are never allocated: a skip past
+// the end succeeds, and the next read fails there.
+bool Skip(std::istream& in, std::uint32_t count) {
+  if (count == 0) return true;
+  in.seekg(static_cast<std::streamoff>(count), std::ios_base::cur);
+  return !in.fail();
+}
+
+std::size_t LengthToNul(const char* bytes, std::size_t size) {
+  const void* nul = std::memchr(bytes, 0, size);
+  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
+}
+
+void PutRecordHeader(unsigned char* bytes, std::uint16_t type, std::uint32_t length) {
+  PutU16(bytes, NativeFile::RecordTag);
+  PutU16(bytes + 2, type);
+  PutU32(bytes + 4, length);
+}
+
+bool Write(std::ostream& out, const void* bytes, std::size_t size) {
+  if (size > 0) out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int TVelFile::ReadNotes(const std::string& name) {
+  if (!TakeFileTimes(name)) return StatusCannotOpen;
+  bool readOnly = false;
+  std::unique_ptr<TUInStream> in = OpenInput(name, false, readOnly);
+  if (!in) return StatusCannotOpen;
+  if (readOnly) OpenedReadOnly = true;
+
+  unsigned char header[HeaderSize];
+  if (!ReadBytes(*in, header, 2)) return StatusReadError;
+  if (GetU16(header) != NativeFile::Magic) return StatusNotThisFormat;
+  in->seekg(0);
+  if (!ReadBytes(*in, header, sizeof header)) return StatusReadError;
+  if (GetU16(header + 2) != NativeFile::Kind) return StatusNotThisFormat;
+  if (GetU16(header + 4) > NativeFile::Version) return StatusNewerVersion;
+
+  TUProgress progress(Parent, LoadText(IDS_PROGRESS_NOTES_READ), 0);
+  TCipher cipher;
+  std::uint32_t count = 0;
+  for (;;) {
+    unsigned char record[RecordHeaderSize];
+    if (!ReadBytes(*in, record, sizeof record)) return StatusReadError;
+    if (GetU16(record) != NativeFile::RecordTag) return StatusDamaged;
+    const std::uint32_t length = GetU32(record + 4);
+
+    switch (GetU16(record + 2)) {
+      case NativeFile::TypeEnd:
+        return StatusOk;
+
+      case NativeFile::TypeProperties: {
+        unsigned char properties[PropertiesSize];
+        if (!ReadBytes(*in, properties, sizeof properties)) return StatusDamaged;
+        const std::uint8_t level = properties[3];
+        if (level != LevelPlain) {
+          Encrypted = true;
+          cipher.SelectSchedule(TCipher::ScheduleForLevel(level));
+          // An empty password could never have keyed the cipher that wrote the file.
+          if (!Parent || !Parent->GetPassword(Password) || Password.empty())
+            return StatusBadPassword;
+        }
+        if (length > PropertiesSize && !Skip(*in, length - PropertiesSize)) return StatusReadError;
+        break;
+      }
+
+      case NativeFile::TypeNote: {
+        const int status = ReadNote(*in, length, cipher);
+        if (status != StatusOk) return status;
+        progress.Update(++count);
+        break;
+      }
+
+      case NativeFile::TypeDocInfo: {
+        std::uint16_t announced;
+        if (!ReadU16(*in, announced)) return StatusReadError;
+        Notes->Reserve(Notes->Count() + announced);
+        std::uint8_t titleLength;
+        char title[MaxDocTitle];
+        if (!ReadU16(*in, Reserved) || !ReadU32(*in, Created) || !ReadU32(*in, Saved) ||
+            !ReadU32(*in, SaveCount) || !ReadBytes(*in, &titleLength, 1) ||
+            !ReadBytes(*in, title, titleLength))
+          return StatusReadError;
+        DocTitle.assign(title, titleLength);
+        break;
+      }
+
+      default:
+        if (!Skip(*in, length)) return StatusReadError;
+        break;
+    }
+  }
+}
+
+int TVelFile::ReadNote(std::istream& in, std::uint32_t length, TCipher& cipher) {
+  unsigned char header[NoteHeaderSize];
+  if (!ReadBytes(in, header, sizeof header)) return StatusReadError;
+  const std::uint16_t titleLength = GetU16(header);
+  const std::uint16_t textLength = GetU16(header + 2);
+  const std::uint32_t crc = GetU32(header + 4);
+
+  std::uint32_t expected = titleLength + textLength + NoteHeaderSize;
+  if (Encrypted) expected += NativeFile::CipherHeaderSize;
+  // Some files count the body without the note header.
+  if (length != expected && length != expected - NoteHeaderSize) return StatusDamaged;
+
+  if (Encrypted) {
+    unsigned char check[NativeFile::CipherHeaderSize];
+    if (!ReadBytes(in, check, sizeof check)) return StatusReadError;
+    cipher.StartCipher(Password);
+    cipher.DecipherBuffer(check, sizeof check);
+    if (check[10] != ((crc >> 16) & 0xFF) || check[11] != (crc >> 24)) return StatusBadPassword;
+  }
+
+  // Title and text share the buffer, the text right after the title.
+  const std::uint32_t bodyLength = std::uint32_t(titleLength) + textLength;
+  if (!ReadBuffer.Resize(bodyLength)) return StatusReadError;
+  if (!ReadBytes(in, ReadBuffer.Data(), bodyLength)) return StatusReadError;
+  if (Encrypted && bodyLength > 0) cipher.DecipherBuffer(ReadBuffer.Data(), bodyLength);
+
+  auto note = std::make_unique<TVelNote>();
+  if (titleLength > 0) {
+    const char* title = ReadBuffer.Data();
+    note->SetTitle(std::string(title, LengthToNul(title, titleLength)));
+  }
+  if (textLength > 0) {
+    const char* text = ReadBuffer.At(titleLength);
+    note->SetText(text, LengthToNul(text, textLength));
+  }
+  if (note->Crc() != crc && !IgnoreCrc) return StatusDamaged;
+  if (Notes->Add(note) < 0) return StatusDocumentFull;
+  return StatusOk;
+}
+
+int TVelFile::WriteNotes(const std::string& name) {
+  // A file keyed with no password could never be opened again.
+  if (Encrypted && Password.empty()) return StatusWriteError;
+
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, false);
+  if (!out) return StatusCannotCreate;
+  const unsigned count = Notes->Count();
+  TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), count);
+  progress.Update(0);
+
+  const std::size_t docTitleLength = DocTitle.size() < MaxDocTitle ? DocTitle.size() : MaxDocTitle;
+  unsigned char
+      head[HeaderSize + RecordHeaderSize + PropertiesSize + RecordHeaderSize + DocInfoFixedSize];
+  unsigned char* p = head;
+  PutU16(p, NativeFile::Magic);
+  PutU16(p + 2, NativeFile::Kind);
+  PutU16(p + 4, NativeFile::Version);
+  p += HeaderSize;
+  PutRecordHeader(p, NativeFile::TypeProperties, PropertiesSize);
+  p += RecordHeaderSize;
+  PutU16(p, static_cast<std::uint16_t>(count & 0xFFFF));
+  p[2] = 0;
+  p[3] = Encrypted ? LevelStandard : LevelPlain;
+  p += PropertiesSize;
+  PutRecordHeader(p, NativeFile::TypeDocInfo,
+                  static_cast<std::uint32_t>(DocInfoFixedSize + docTitleLength));
+  p += RecordHeaderSize;
+  PutU16(p, static_cast<std::uint16_t>(count & 0xFFFF));
+  PutU16(p + 2, Reserved);
+  PutU32(p + 4, Created);
+  PutU32(p + 8, Saved);
+  PutU32(p + 12, SaveCount);
+  p[16] = static_cast<unsigned char>(docTitleLength);
+  if (!Write(*out, head, sizeof head) || !Write(*out, DocTitle.data(), docTitleLength))
+    return StatusWriteError;
+
+  TCipher cipher;
+  cipher.SelectSchedule(TCipher::Standard);
+  TBuffer titleBuffer;
+  TBuffer textBuffer;
+  for (unsigned i = 0; i < count; ++i) {
+    const TVelNote& note = *Notes->At(i);
+    // The counts in the file have 16 bits; a note never holds more than its limits.
+    const std::size_t titleLength =
+        note.Title.size() < TVelNote::MaxTitle ? note.Title.size() : TVelNote::MaxTitle;
+    const std::size_t textLength =
+        note.Text.size() < TVelNote::MaxText ? note.Text.size() : TVelNote::MaxText;
+    titleBuffer.Clear();
+    textBuffer.Clear();
+    if (!titleBuffer.Append(note.Title.data(), static_cast<std::uint32_t>(titleLength)) ||
+        !textBuffer.Append(note.Text.data(), static_cast<std::uint32_t>(textLength)))
+      return StatusWriteError;
+    const std::uint32_t crc =
+        Crc32(Crc32(0, titleBuffer.Data(), titleLength), textBuffer.Data(), textLength);
+
+    unsigned char check[NativeFile::CipherHeaderSize];
+    if (Encrypted) {
+      cipher.StartCipher(Password);
+      // The filler must not be guessable: never fall back to a weaker source.
+      if (!sys::RandomBytes(check, NativeFile::CipherFillerSize)) return StatusWriteError;
+      check[10] = static_cast<unsigned char>((crc >> 16) & 0xFF);
+      check[11] = static_cast<unsigned char>(crc >> 24);
+      cipher.EncipherBuffer(check, sizeof check);
+      if (titleLength > 0) cipher.EncipherBuffer(titleBuffer.Data(), titleLength);
+      if (textLength > 0) cipher.EncipherBuffer(textBuffer.Data(), textLength);
+    }
+
+    std::uint32_t length = static_cast<std::uint32_t>(titleLength + textLength + NoteHeaderSize);
+    if (Encrypted) length += NativeFile::CipherHeaderSize;
+    unsigned char noteHead[RecordHeaderSize + NoteHeaderSize];
+    PutRecordHeader(noteHead, NativeFile::TypeNote, length);
+    PutU16(noteHead + 8, static_cast<std::uint16_t>(titleLength));
+    PutU16(noteHead + 10, static_cast<std::uint16_t>(textLength));
+    PutU32(noteHead + 12, crc);
+    if (!Write(*out, noteHead, sizeof noteHead) ||
+        (Encrypted && !Write(*out, check, sizeof check)) ||
+        !Write(*out, titleBuffer.Data(), titleLength) ||
+        !Write(*out, textBuffer.Data(), textLength))
+      return StatusWriteError;
+    progress.Update(i + 1);
+  }
+
+  unsigned char end[RecordHeaderSize];
+  PutRecordHeader(end, NativeFile::TypeEnd, 0);
+  if (!Write(*out, end, sizeof end) || !out->Commit()) return StatusWriteError;
+  return StatusOk;
+}

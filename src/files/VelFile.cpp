@@ -1,0 +1,136 @@
+#include "files/VelFile.h"
+
+#include <cctype>
+
+#include "files/FileSink.h"
+#include "resources/Strings.h"
+#include "sys/SysFiles.h"
+
+const char* StatusMeaning(int status) {
+  switch (status) {
+    case StatusOk:
+      return "success";
+    case StatusCannotOpen:
+      return "cannot open the file";
+    case StatusNewerVersion:
+      return "newer version";
+    case StatusDamaged:
+      return "damaged";
+    case StatusNotThisFormat:
+      return "not this format";
+    case StatusReadError:
+      return "read error";
+    case StatusWriteError:
+      return "write error";
+    case StatusGraphicsSkipped:
+      return "graphics left out";
+    case StatusCannotCreate:
+      return "cannot create the file";
+    case StatusBadPassword:
+      return "password refused";
+    case StatusDocumentFull:
+      return "document full";
+    default:
+      return "unknown status";
+  }
+}
+
+TVelFormat FormatFromExtension(const std::string& name) {
+  const std::size_t dot = name.find_last_of('.');
+  const std::size_t separator = name.find_last_of("/\\:");
+  if (dot == std::string::npos || (separator != std::string::npos && separator > dot))
+    return TVelFormat::AllFiles;
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "vel") return TVelFormat::Native;
+  if (extension == "crd") return TVelFormat::Cardfile;
+  if (extension == "csv") return TVelFormat::Csv;
+  if (extension == "asv") return TVelFormat::Autosave;
+  if (extension == "txt") return TVelFormat::Text;
+  return TVelFormat::AllFiles;
+}
+
+bool TVelFile::TakeFileTimes(const std::string& name) {
+  sys::FileTimes times;
+  if (!sys::Files().GetTimes(name, times)) return false;
+  Created = times.Created;
+  Saved = times.Modified;
+  return true;
+}
+
+void TVelFile::Warn(unsigned messageId) {
+  if (Parent) Parent->ShowMessage(messageId);
+}
+
+int TVelFile::ReadFormat(const std::string& name, TVelFormat format) {
+  int status = StatusNotThisFormat;
+  switch (format) {
+    case TVelFormat::Native:
+      status = ReadNotes(name);
+      break;
+    case TVelFormat::Autosave:
+      status = ReadNotes(name);
+      // An autosave copy is opened for a look, never saved over.
+      if (status == StatusOk || status == StatusGraphicsSkipped || status == StatusDocumentFull)
+        OpenedReadOnly = true;
+      break;
+    case TVelFormat::Cardfile:
+      status = ReadCards(name);
+      break;
+    case TVelFormat::Csv:
+      status = ReadCsv(name);
+      break;
+    case TVelFormat::Text:
+      status = ReadText(name);
+      break;
+    case TVelFormat::AllFiles:
+      break;
+  }
+  LastReaderStatus = status;
+
+  switch (status) {
+    case StatusOk:
+    case StatusNotThisFormat:
+      return status;
+    case StatusGraphicsSkipped:
+      Warn(IDS_GRAPHICS_SKIPPED);
+      return StatusOk;
+    case StatusDocumentFull:
+      Warn(IDS_DOCUMENT_FULL);
+      return StatusOk;
+    default:
+      Warn(IDS_ERROR_READING);
+      return status;
+  }
+}
+
+int TVelFile::ReadAny(const std::string& name, TVelFormat format) {
+  int status = ReadFormat(name, format);
+  if (status != StatusNotThisFormat) return status;
+  if (format != TVelFormat::Native && format != TVelFormat::Autosave) {
+    status = ReadFormat(name, TVelFormat::Native);
+    if (status != StatusNotThisFormat) return status;
+  }
+  if (format != TVelFormat::Cardfile) {
+    status = ReadFormat(name, TVelFormat::Cardfile);
+    if (status != StatusNotThisFormat) return status;
+  }
+  if (format != TVelFormat::Text) {
+    status = ReadFormat(name, TVelFormat::Text);
+    if (status != StatusNotThisFormat) return status;
+  }
+  return StatusNotThisFormat;
+}
+
+int TVelFile::WriteFormat(const std::string& name, TVelFormat format) {
+  switch (format) {
+    case TVelFormat::Cardfile:
+      return WriteCards(name);
+    case TVelFormat::Csv:
+      return WriteCsv(name);
+    case TVelFormat::Text:
+      return WriteText(name);
+    default:
+      return WriteNotes(name);
+  }
+}
