@@ -1,0 +1,397 @@
+// velconv: the program's file handling from the command line, to look into
+// documents and to convert them between the formats the program knows.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "files/VelFile.h"
+#include "model/NoteArray.h"
+#include "resources/Strings.h"
+#include "sys/Sys.h"
+#include "sys/SysFiles.h"
+#include "velconv/Console.h"
+#include "velconv/Json.h"
+#include "velconv/Terminal.h"
+
+namespace {
+
+const char UsageText[] =
+    "usage: velconv info FILE [--password-stdin]\n"
+    "       velconv dump FILE [--password-stdin]\n"
+    "       velconv convert IN OUT [--to vel|crd|csv|txt] [--encrypt]\n"
+    "                              [--password-stdin] [--new-password-stdin]\n"
+    "       velconv --help\n"
+    "\n"
+    "Files are read as the program opens a document: by the format their\n"
+    "extension names (.vel, .asv, .crd, .csv, .txt), and when that does not\n"
+    "fit, as native, Cardfile or text, whichever takes the file. CSV is read\n"
+    "only from a file named .csv.\n"
+    "\n"
+    "  info     the format, the reading status and message, the number of notes\n"
+    "           and the document's properties, one per line.\n"
+    "  dump     the document as JSON on standard output:\n"
+    "             {\"format\", \"status\", \"encrypted\", \"docTitle\", \"created\",\n"
+    "              \"saved\", \"saveCount\", \"reserved\",\n"
+    "              \"notes\": [{\"title\", \"text\", \"crc\"}]}\n"
+    "           \"format\" is vel, asv, crd, csv, txt, or null when no reader took\n"
+    "           the file; \"status\" is the reader's status code (also 7 and 10);\n"
+    "           times are seconds since 1970-01-01 UTC; \"crc\" is the note's\n"
+    "           CRC-32 as a number. Each byte of a title or text is written as\n"
+    "           the character U+0000 to U+00FF of the same number.\n"
+    "  convert  reads IN and writes OUT in the format --to names, else the one\n"
+    "           OUT's extension names, else native. The document title, times\n"
+    "           and save count are kept as read. OUT is replaced only once it\n"
+    "           is completely written. A native OUT of an encrypted IN stays\n"
+    "           encrypted under the same password; --encrypt encrypts a native\n"
+    "           OUT under a new password. Other formats are never encrypted.\n"
+    "\n"
+    "Passwords are asked on the terminal without echo, or read from standard\n"
+    "input with --password-stdin (one line) and, for --encrypt,\n"
+    "--new-password-stdin; with both, the first line is the password and the\n"
+    "second the new password. A new password has 1 to 20 characters.\n"
+    "\n"
+    "Exit status: 0 on success, also when a warning was given (7: graphics\n"
+    "left out, 10: document full); 64 for a usage error; otherwise the status\n"
+    "of the read or write that failed: 1 cannot open, 2 newer version,\n"
+    "3 damaged, 4 no known format, 5 read error, 6 write error, 8 cannot\n"
+    "create, 9 password refused or not given.\n";
+
+constexpr int ExitSoftware = 70;
+
+struct TOptions {
+  std::string Command;
+  std::vector<std::string> Files;
+  bool HasFormat = false;
+  TVelFormat Format = TVelFormat::Native;
+  bool Encrypt = false;
+  bool PasswordFromStdin = false;
+  bool NewPasswordFromStdin = false;
+  bool Help = false;
+};
+
+int UsageError(const std::string& error) {
+  PrintError(error);
+  std::fputs(UsageText, stderr);
+  return ExitUsage;
+}
+
+bool FormatFromName(const std::string& name, TVelFormat& format) {
+  if (name == "vel") format = TVelFormat::Native;
+  else if (name == "crd") format = TVelFormat::Cardfile;
+  else if (name == "csv") format = TVelFormat::Csv;
+  else if (name == "txt") format = TVelFormat::Text;
+  else return false;
+  return true;
+}
+
+// Native, autosave and all files are written by the native writer.
+bool WrittenNative(TVelFormat format) {
+  return format != TVelFormat::Cardfile && format != TVelFormat::Csv &&
+         format != TVelFormat::Text;
+}
+
+// The short name dump and info use; null for no format.
+const char* FormatName(TVelFormat format) {
+  switch (format) {
+    case TVelFormat::Native: return "vel";
+    case TVelFormat::Autosave: return "asv";
+    case TVelFormat::Cardfile: return "crd";
+    case TVelFormat::Csv: return "csv";
+    case TVelFormat::Text: return "txt";
+    case TVelFormat::AllFiles: break;
+  }
+  return nullptr;
+}
+
+const char* FormatTitle(TVelFormat format) {
+  switch (format) {
+    case TVelFormat::Native: return "native";
+    case TVelFormat::Autosave: return "autosave copy";
+    case TVelFormat::Cardfile: return "Cardfile";
+    case TVelFormat::Csv: return "CSV";
+    case TVelFormat::Text: return "text";
+    case TVelFormat::AllFiles: break;
+  }
+  return "none";
+}
+
+// Empty on success, else what is wrong with the command line.
+std::string ParseArguments(int argc, char** argv, TOptions& options) {
+  if (argc < 2) return "no command given";
+  options.Command = argv[1];
+  if (options.Command == "--help" || options.Command == "-h" || options.Command == "help") {
+    options.Help = true;
+    return "";
+  }
+  const bool convert = options.Command == "convert";
+  if (!convert && options.Command != "info" && options.Command != "dump")
+    return "unknown command '" + options.Command + "'";
+
+  bool optionsEnded = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (optionsEnded || word.size() < 2 || word[0] != '-') {
+      options.Files.push_back(word);
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else if (word == "--help") {
+      options.Help = true;
+    } else if (word == "--password-stdin") {
+      options.PasswordFromStdin = true;
+    } else if (convert && word == "--new-password-stdin") {
+      options.NewPasswordFromStdin = true;
+    } else if (convert && word == "--encrypt") {
+      options.Encrypt = true;
+    } else if (convert && (word == "--to" || word.compare(0, 5, "--to=") == 0)) {
+      std::string name;
+      if (word == "--to") {
+        if (i + 1 >= argc) return "--to needs a format (vel, crd, csv or txt)";
+        name = argv[++i];
+      } else {
+        name = word.substr(5);
+      }
+      if (!FormatFromName(name, options.Format))
+        return "unknown format '" + name + "' (vel, crd, csv or txt)";
+      options.HasFormat = true;
+    } else {
+      return "unknown option '" + word + "' for " + options.Command;
+    }
+  }
+  if (options.Help) return "";
+
+  const std::size_t files = convert ? 2 : 1;
+  if (options.Files.size() != files)
+    return options.Command + (convert ? " needs an input and an output file" : " needs one file");
+  if (convert) {
+    if (!options.HasFormat) options.Format = FormatFromExtension(options.Files[1]);
+    if (options.Encrypt && !WrittenNative(options.Format))
+      return "--encrypt works only for native output; " + options.Files[1] + " is written as " +
+             FormatTitle(options.Format);
+    if (options.NewPasswordFromStdin && !options.Encrypt)
+      return "--new-password-stdin needs --encrypt";
+  }
+  return "";
+}
+
+// Reads a file as opening a document does (the readers in the order
+// TVelFile::ReadAny tries them), and tells which reader answered: none when
+// every reader declined. The status is ReadAny's.
+int ReadDocument(TVelFile& file, const std::string& name, TVelFormat& answered) {
+  const TVelFormat given = FormatFromExtension(name);
+  std::vector<TVelFormat> order{given};
+  if (given != TVelFormat::Native && given != TVelFormat::Autosave)
+    order.push_back(TVelFormat::Native);
+  if (given != TVelFormat::Cardfile) order.push_back(TVelFormat::Cardfile);
+  if (given != TVelFormat::Text) order.push_back(TVelFormat::Text);
+
+  answered = TVelFormat::AllFiles;
+  for (const TVelFormat format : order) {
+    const int status = file.ReadFormat(name, format);
+    if (status != StatusNotThisFormat) {
+      answered = format;
+      return status;
+    }
+  }
+  return StatusNotThisFormat;
+}
+
+// What a reading command reports about the file.
+struct TDocumentRead {
+  int Status = StatusOk;        // ReadAny's: warnings count as success
+  int ReaderStatus = StatusOk;  // the reader's own
+  TVelFormat Format = TVelFormat::AllFiles;
+  // A file that cannot be opened has no format to speak of.
+  bool Known() const { return Format != TVelFormat::AllFiles && ReaderStatus != StatusCannotOpen; }
+};
+
+TDocumentRead Read(TVelFile& file, const std::string& name) {
+  TDocumentRead read;
+  read.Status = ReadDocument(file, name, read.Format);
+  read.ReaderStatus = file.LastReaderStatus;
+  if (read.Status == StatusNotThisFormat) PrintError(name + ": not in a format velconv knows");
+  return read;
+}
+
+// Seconds since 1970 with the UTC date and time they stand for.
+std::string TimeText(std::uint32_t seconds) {
+  std::string text = std::to_string(seconds);
+  if (seconds == 0) return text;
+  // Days to a civil date, counting in 400-year eras from 0000-03-01.
+  const long days = static_cast<long>(seconds / 86400) + 719468;
+  const long era = days / 146097;
+  const long dayOfEra = days - era * 146097;
+  const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long monthIndex = (5 * dayOfYear + 2) / 153;
+  const long day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+  const long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+  const long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  const unsigned secondOfDay = seconds % 86400;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, " (%04ld-%02ld-%02ld %02u:%02u:%02u UTC)", year, month,
+                day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+  return text + buffer;
+}
+
+int Info(const TOptions& options) {
+  const std::string& name = options.Files[0];
+  TPasswords passwords(options.PasswordFromStdin, false);
+  TConsoleSink sink(passwords, name);
+  TNoteArray notes;
+  TVelFile file(&notes, &sink);
+  const TDocumentRead read = Read(file, name);
+
+  std::string messages;
+  for (const unsigned id : sink.Shown) {
+    if (!messages.empty()) messages += "; ";
+    messages += "\"" + LoadText(id) + "\"";
+  }
+  if (messages.empty()) messages = "none";
+  std::string format = "unknown";
+  if (read.Known()) format = std::string(FormatName(read.Format)) + " (" + FormatTitle(read.Format) + ")";
+
+  std::printf("File:        %s\n", name.c_str());
+  std::printf("Format:      %s\n", format.c_str());
+  std::printf("Status:      %d (%s)\n", read.ReaderStatus, StatusMeaning(read.ReaderStatus));
+  std::printf("Message:     %s\n", messages.c_str());
+  std::printf("Notes:       %u\n", notes.Count());
+  std::printf("Encrypted:   %s\n", file.Encrypted ? "yes" : "no");
+  std::printf("Doc title:   %s\n", JsonString(file.DocTitle).c_str());
+  std::printf("Created:     %s\n", TimeText(file.Created).c_str());
+  std::printf("Saved:       %s\n", TimeText(file.Saved).c_str());
+  std::printf("Save count:  %u\n", static_cast<unsigned>(file.SaveCount));
+  std::printf("Reserved:    %u\n", static_cast<unsigned>(file.Reserved));
+  return read.Status;
+}
+
+int Dump(const TOptions& options) {
+  const std::string& name = options.Files[0];
+  TPasswords passwords(options.PasswordFromStdin, false);
+  TConsoleSink sink(passwords, name);
+  TNoteArray notes;
+  TVelFile file(&notes, &sink);
+  const TDocumentRead read = Read(file, name);
+
+  std::string out = "{\n";
+  out += "  \"format\": ";
+  out += read.Known() ? JsonString(FormatName(read.Format)) : "null";
+  out += ",\n  \"status\": " + std::to_string(read.ReaderStatus);
+  out += ",\n  \"encrypted\": ";
+  out += file.Encrypted ? "true" : "false";
+  out += ",\n  \"docTitle\": " + JsonString(file.DocTitle);
+  out += ",\n  \"created\": " + std::to_string(file.Created);
+  out += ",\n  \"saved\": " + std::to_string(file.Saved);
+  out += ",\n  \"saveCount\": " + std::to_string(file.SaveCount);
+  out += ",\n  \"reserved\": " + std::to_string(file.Reserved);
+  out += ",\n  \"notes\": [";
+  for (unsigned i = 0; i < notes.Count(); ++i) {
+    const TVelNote& note = *notes.At(i);
+    out += i == 0 ? "\n" : ",\n";
+    out += "    {\"title\": " + JsonString(note.Title) + ", \"text\": " + JsonString(note.Text) +
+           ", \"crc\": " + std::to_string(note.Crc()) + "}";
+  }
+  out += notes.Count() == 0 ? "]\n}\n" : "\n  ]\n}\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return read.Status;
+}
+
+// A name for the file written before it takes the place of `target`: in the
+// same folder, so that the move cannot cross file systems.
+std::string ScratchName(const std::string& target) {
+  const std::size_t separator = target.find_last_of("/\\:");
+  const std::string folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
+  std::uint16_t number = 0;
+  if (!sys::RandomBytes(&number, sizeof number))
+    number = static_cast<std::uint16_t>(sys::TickCount());
+  for (unsigned tries = 0; tries < 0x10000; ++tries, ++number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "vel%04x.tmp", static_cast<unsigned>(number));
+    if (!sys::Files().Exists(folder + name)) return folder + name;
+  }
+  return "";
+}
+
+// Writes through a scratch file, so that a failed write leaves any existing
+// OUT (which may be IN itself) as it was.
+int WriteReplacing(TVelFile& file, const std::string& target, TVelFormat format,
+                   TConsoleSink& sink) {
+  const std::string scratch = ScratchName(target);
+  int status = scratch.empty() ? StatusCannotCreate : file.WriteFormat(scratch, format);
+  if (status == StatusOk && !sys::Files().Replace(scratch, target)) {
+    PrintError(target + ": " + sys::Files().ErrorText(sys::Files().LastError()));
+    status = StatusWriteError;
+  }
+  if (status != StatusOk) {
+    if (!scratch.empty()) sys::Files().Delete(scratch);
+    sink.ShowMessage(IDS_ERROR_WRITING);
+    PrintError(target + ": " + StatusMeaning(status));
+  }
+  return status;
+}
+
+int Convert(const TOptions& options) {
+  const std::string& inName = options.Files[0];
+  const std::string& outName = options.Files[1];
+  TPasswords passwords(options.PasswordFromStdin, options.NewPasswordFromStdin);
+  TConsoleSink sink(passwords, inName);
+  TNoteArray notes;
+  TVelFile input(&notes, &sink);
+  const TDocumentRead read = Read(input, inName);
+  if (read.Status != StatusOk) return read.Status;
+
+  TVelFile output(&notes, &sink);
+  output.Reserved = input.Reserved;
+  output.DocTitle = input.DocTitle;
+  output.Created = input.Created;
+  output.Saved = input.Saved;
+  output.SaveCount = input.SaveCount;
+  if (WrittenNative(options.Format)) {
+    output.Encrypted = input.Encrypted;
+    output.Password = input.Password;
+    if (options.Encrypt) {
+      std::string password;
+      const int status = passwords.NewPassword(password);
+      if (status != 0) return status;
+      output.Encrypted = true;
+      output.Password = password;
+    }
+  } else if (input.Encrypted) {
+    PrintError("warning: " + outName + " is written without encryption, which " +
+               FormatTitle(options.Format) + " files do not have");
+  }
+  return WriteReplacing(output, outName, options.Format, sink);
+}
+
+int Run(int argc, char** argv) {
+  SetBinaryStdio();
+  TOptions options;
+  const std::string error = ParseArguments(argc, argv, options);
+  if (!error.empty()) return UsageError(error);
+  if (options.Help) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
+  if (options.Command == "info") return Info(options);
+  if (options.Command == "dump") return Dump(options);
+  return Convert(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    int status = Run(argc, argv);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      PrintError("cannot write to standard output");
+      if (status == 0) status = StatusWriteError;
+    }
+    return status;
+  } catch (const std::exception& failure) {
+    PrintError(std::string("unexpected failure: ") + failure.what());
+  } catch (...) {
+    PrintError("unexpected failure");
+  }
+  return ExitSoftware;
+}

@@ -1,0 +1,358 @@
+#!/usr/bin/env bash
+# velconv driven from the outside, as a user runs it: conversions through
+# every format and back, encryption, info, dump and the exit statuses.
+#
+# usage: velconv_test.sh VELCONV FIXTURES [RUNNER]
+#   RUNNER runs VELCONV (wine for the Windows build; empty natively).
+# Runs in the build's tests folder; everything it writes goes to a scratch
+# folder there, removed at the end. Paths given to velconv are relative, so
+# that they mean the same under Wine.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 VELCONV FIXTURES [RUNNER]" >&2
+  exit 2
+fi
+velconv=$1
+fixtures=$2
+runner=${3:-}
+if [ -n "$runner" ]; then export WINEDEBUG=${WINEDEBUG:--all}; fi
+
+scratch=$PWD/velconv_test.tmp.$$
+rm -rf "$scratch"
+mkdir "$scratch"
+trap 'rm -rf "$scratch"' EXIT
+trap 'echo "FAIL: velconv_test.sh stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
+cd "$scratch"
+cp "$fixtures/abc.crd" abc.crd
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# vc STDIN ARGS...: runs velconv with STDIN (printf format) as its standard
+# input; leaves its output in out, its errors in err and its exit status in
+# $status. Standard input comes from a file, so velconv need not read it.
+vc() {
+  printf "$1" >stdin
+  shift
+  status=0
+  if [ -n "$runner" ]; then
+    $runner "$velconv" "$@" <stdin >out 2>err || status=$?
+  else
+    "$velconv" "$@" <stdin >out 2>err || status=$?
+  fi
+}
+
+# expect STATUS WHAT [TEXT]: the last run ended with STATUS (and said TEXT
+# on standard error).
+expect() {
+  if [ "$status" != "$1" ]; then
+    fail "$2: exit status $status, expected $1; standard error:"
+    sed 's/^/    /' err >&2
+  elif [ $# -ge 3 ] && ! grep -qF -- "$3" err; then
+    fail "$2: standard error lacks '$3': $(tr '\n' ' ' <err)"
+  fi
+}
+succeeded() { [ "$status" = 0 ]; }
+
+# dump_to FILE JSON [STDIN]: velconv dump FILE into JSON, which must be valid.
+dump_to() {
+  vc "${3:-}" dump "$1" ${3:+--password-stdin}
+  expect 0 "dump $1"
+  succeeded || return 0
+  cp out "$2"
+  python3 -m json.tool "$2" >/dev/null || fail "dump $1 is not valid JSON"
+}
+
+cat >check.py <<'EOF'
+# Checks of velconv's dump output. Strings hold one character per byte.
+import json, sys, zlib
+
+def load(path):
+    with open(path, 'rb') as f:
+        raw = f.read()
+    if any(b >= 128 for b in raw):
+        sys.exit(path + ': dump output is not plain ASCII')
+    try:
+        return json.loads(raw.decode('ascii'))
+    except ValueError as error:
+        sys.exit('%s: not valid JSON: %s' % (path, error))
+
+def notes(doc, breaks):
+    # CSV and text files end every text with a line break (CR LF), so a
+    # text without one gains one on the way through them.
+    def norm(text):
+        return text if not breaks or text == '' or text.endswith('\r\n') else text + '\r\n'
+    return [(n['title'], norm(n['text'])) for n in doc['notes']]
+
+command, args = sys.argv[1], sys.argv[2:]
+if command == 'valid':  # every crc is the CRC-32 of title and text bytes
+    doc = load(args[0])
+    for n in doc['notes']:
+        if n['crc'] != zlib.crc32((n['title'] + n['text']).encode('latin-1')):
+            sys.exit('%s: wrong crc for note %r' % (args[0], n['title']))
+elif command == 'same':  # same A B [breaks] [props]: the same notes (and properties)
+    a, b = load(args[0]), load(args[1])
+    breaks = 'breaks' in args[2:]
+    if notes(a, breaks) != notes(b, breaks):
+        sys.exit('notes differ:\n  %r\n  %r' % (notes(a, breaks), notes(b, breaks)))
+    if 'props' in args[2:]:
+        for key in ('encrypted', 'docTitle', 'created', 'saved', 'saveCount', 'reserved'):
+            if a[key] != b[key]:
+                sys.exit('%s differs: %r, %r' % (key, a[key], b[key]))
+elif command == 'get':  # get FILE KEY: the value as JSON
+    print(json.dumps(load(args[0])[args[1]]))
+elif command == 'notes':  # notes FILE: the notes as JSON
+    print(json.dumps([[n['title'], n['text']] for n in load(args[0])['notes']]))
+EOF
+check() { python3 check.py "$@" || fail "check $*"; }
+# get FILE KEY EXPECTED WHAT
+get() {
+  local value
+  if ! value=$(python3 check.py get "$1" "$2" 2>&1); then
+    fail "$4: $value"
+  elif [ "$value" != "$3" ]; then
+    fail "$4: $2 is $value, expected $3"
+  fi
+}
+
+# --- info and dump of the Cardfile fixture -----------------------------------
+vc "" info abc.crd
+expect 0 "info abc.crd"
+if succeeded; then
+  for line in "Format:      crd (Cardfile)" "Status:      0 (success)" "Message:     none" \
+      "Notes:       3" "Encrypted:   no" 'Doc title:   ""' "Save count:  0" "Reserved:    0"; do
+    grep -qxF -- "$line" out || fail "info abc.crd lacks the line '$line'"
+  done
+fi
+
+dump_to abc.crd abc.json
+check valid abc.json
+get abc.json format '"crd"' "dump abc.crd"
+get abc.json status 0 "dump abc.crd"
+get abc.json encrypted false "dump abc.crd"
+[ "$(python3 check.py notes abc.json)" = \
+  '[["A", "111111111111"], ["B", "222222222222"], ["C", "333333333333"]]' ] ||
+  fail "dump abc.crd notes: $(python3 check.py notes abc.json)"
+
+# --- a sample with quotes, commas, tabs, several lines and bytes >= 128 -------
+# Written as a text file (each text ends in a line break, as the text reader
+# makes it), then made native.
+printf 'Shopping\n\nbread, "milk"\n\tbutter\n\fCaf\xe9 \xab\xfc\xbb\n\nna\xefve\n\xff end\n' >sample.txt
+printf '\fSay "hi", Bob\n\nline one\n\nline three\n' >>sample.txt
+vc "" convert sample.txt sample.vel
+expect 0 "convert sample.txt sample.vel"
+dump_to sample.vel sample.json
+check valid sample.json
+get sample.json format '"vel"' "dump sample.vel"
+[ "$(python3 check.py notes sample.json)" = \
+  '[["Caf\u00e9 \u00ab\u00fc\u00bb", "na\u00efve\r\n\u00ff end\r\n"], ["Say \"hi\", Bob", "line one\r\n\r\nline three\r\n"], ["Shopping", "bread, \"milk\"\r\n\tbutter\r\n"]]' ] ||
+  fail "sample notes: $(python3 check.py notes sample.json)"
+grep -q Shopping sample.vel || fail "sample.vel holds no plain title"
+
+# --- native round trips -------------------------------------------------------
+# Cardfile to native and back: the same notes; a native copy keeps everything.
+vc "" convert abc.crd abc.vel
+expect 0 "convert abc.crd abc.vel"
+dump_to abc.vel abc-vel.json
+check same abc.json abc-vel.json props
+vc "" convert abc.vel abc-copy.vel
+expect 0 "convert abc.vel abc-copy.vel"
+cmp -s abc.vel abc-copy.vel || fail "a native copy is not byte for byte the same"
+vc "" convert abc.vel abc-back.crd
+expect 0 "convert abc.vel abc-back.crd"
+cmp -s abc.crd abc-back.crd || fail "abc.crd through native is not byte for byte the same"
+# Converting a file onto itself leaves it whole.
+cp sample.vel self.vel
+vc "" convert self.vel self.vel
+expect 0 "convert self.vel self.vel"
+cmp -s sample.vel self.vel || fail "converting a file onto itself changed it"
+
+# --- other formats and back: native -> X -> native ---------------------------
+# Through Cardfile the notes come back exactly; through CSV and text the
+# comparison allows the line break those formats add at the end of a text
+# ("breaks"): the sample's texts already end in one and come back exactly,
+# abc's gain one.
+for format in crd csv txt; do
+  for doc in sample abc; do
+    vc "" convert $doc.vel $doc-out.$format
+    expect 0 "convert $doc.vel $doc-out.$format"
+    succeeded || continue
+    vc "" convert $doc-out.$format $doc-back-$format.vel
+    expect 0 "convert $doc-out.$format $doc-back-$format.vel"
+    succeeded || continue
+    dump_to $doc-back-$format.vel $doc-back-$format.json
+    dump_to $doc-out.$format $doc-out-$format.json
+    get $doc-out-$format.json format "\"$format\"" "dump $doc-out.$format"
+    if [ $format = crd ]; then
+      check same $doc.json $doc-back-$format.json
+    else
+      check same $doc.json $doc-back-$format.json breaks
+    fi
+  done
+  check same sample.json sample-back-$format.json
+done
+# The line break really is added: abc's texts come back from CSV with one.
+[ "$(python3 check.py notes abc-back-csv.json)" = \
+  '[["A", "111111111111\r\n"], ["B", "222222222222\r\n"], ["C", "333333333333\r\n"]]' ] ||
+  fail "abc through CSV: $(python3 check.py notes abc-back-csv.json)"
+# --to overrides the output's extension.
+vc "" convert sample.vel as-csv.out --to csv
+expect 0 "convert --to csv"
+head -c 1 as-csv.out | grep -q '"' || fail "--to csv did not write CSV"
+vc "" convert sample.vel as-vel.csv --to=vel
+expect 0 "convert --to=vel"
+cmp -s sample.vel as-vel.csv || fail "--to=vel did not write the native file"
+
+# --- detection as opening a document does ---------------------------------------
+# A Cardfile named .vel is found by the fallback; CSV is never detected, so
+# a CSV file under another name is read as text.
+cp abc.crd crd-named.vel
+dump_to crd-named.vel crd-named.json
+get crd-named.json format '"crd"' "Cardfile named .vel"
+check same abc.json crd-named.json
+cp sample-out.csv csv-named.dat
+dump_to csv-named.dat csv-named.json
+get csv-named.json format '"txt"' "CSV named .dat"
+# A native file with no extension is found as well; no extension writes native.
+cp sample.vel noextension
+vc "" convert noextension written-noextension
+expect 0 "convert without extensions"
+cmp -s sample.vel written-noextension || fail "no extension: not native in and out"
+
+# --- encryption -----------------------------------------------------------------
+vc 's3cret\n' convert sample.vel enc.vel --encrypt --new-password-stdin
+expect 0 "convert --encrypt"
+grep -q Shopping enc.vel && fail "enc.vel holds a plain title"
+vc 's3cret\n' info enc.vel --password-stdin
+expect 0 "info enc.vel"
+if succeeded; then
+  grep -qxF "Encrypted:   yes" out || fail "info enc.vel does not say it is encrypted"
+  grep -qF s3cret out err && fail "info shows the password"
+fi
+dump_to enc.vel enc.json 's3cret\n'
+get enc.json encrypted true "dump enc.vel"
+check same sample.json enc.json
+grep -qF s3cret enc.json && fail "dump shows the password"
+
+# Wrong, empty and missing passwords: status 9, and nothing written.
+vc 'wrong\n' dump enc.vel --password-stdin
+expect 9 "wrong password" "Error reading file"
+vc '\n' info enc.vel --password-stdin
+expect 9 "empty password" "Empty password entered"
+vc '' convert enc.vel never.vel --password-stdin
+expect 9 "no password on standard input"
+[ -e never.vel ] && fail "a failed read still wrote its output"
+
+# A native copy stays encrypted under the same password; CR LF is taken
+# from the line as well as LF.
+vc 's3cret\r\n' convert enc.vel enc-copy.vel --password-stdin
+expect 0 "convert an encrypted file"
+grep -q Shopping enc-copy.vel && fail "the copy of an encrypted file holds a plain title"
+dump_to enc-copy.vel enc-copy.json 's3cret\n'
+get enc-copy.json encrypted true "copy of enc.vel"
+check same enc.json enc-copy.json props
+
+# --encrypt on an encrypted file: the first line is the password, the second the new one.
+vc 's3cret\nother pass\n' convert enc.vel reenc.vel --encrypt --password-stdin --new-password-stdin
+expect 0 "re-encrypt"
+dump_to reenc.vel reenc.json 'other pass\n'
+check same sample.json reenc.json
+vc 's3cret\n' dump reenc.vel --password-stdin
+expect 9 "the old password on the re-encrypted file"
+
+# Other formats are written in clear.
+vc 's3cret\n' convert enc.vel enc-out.csv --password-stdin
+expect 0 "encrypted to CSV"
+grep -q Shopping enc-out.csv || fail "CSV of an encrypted file is not plain"
+vc 's3cret\n' convert enc.vel enc-out.txt --password-stdin
+expect 0 "encrypted to text"
+vc "" convert enc-out.txt enc-back.vel
+expect 0 "convert enc-out.txt enc-back.vel"
+dump_to enc-back.vel enc-back.json
+get enc-back.json encrypted false "an encrypted document through text"
+check same sample.json enc-back.json
+
+# New passwords: 20 characters are the most, the empty one is refused.
+vc '12345678901234567890\n' convert sample.vel enc20.vel --encrypt --new-password-stdin
+expect 0 "a 20-character password"
+dump_to enc20.vel enc20.json '12345678901234567890\n'
+check same sample.json enc20.json
+vc '123456789012345678901\n' convert sample.vel enc21.vel --encrypt --new-password-stdin
+expect 64 "a 21-character password" "longer than 20"
+[ -e enc21.vel ] && fail "a refused new password still wrote its output"
+vc '\n' convert sample.vel enc0.vel --encrypt --new-password-stdin
+expect 9 "an empty new password" "Null passwords are not allowed"
+[ -e enc0.vel ] && fail "an empty new password still wrote its output"
+
+# --- warnings: a full document reads its first 8000 notes and succeeds -----------
+python3 -c '
+import sys
+sys.stdout.write("\f".join("N%05d\n\ntext\n" % i for i in range(8001)))' >full.txt
+vc "" convert full.txt full.vel
+expect 0 "8001 notes" "Document full - cannot insert any more notes"
+vc "" dump full.txt
+expect 0 "dump of 8001 notes"
+[ "$(python3 -c 'import json,sys; d=json.load(sys.stdin); print(d["status"], len(d["notes"]))' <out)" = \
+  "10 8000" ] || fail "dump of 8001 notes does not give status 10 and 8000 notes"
+vc "" info full.vel
+grep -qxF "Notes:       8000" out || fail "full.vel does not hold 8000 notes"
+
+# --- reading failures ------------------------------------------------------------
+vc "" info missing.vel
+expect 1 "info of a missing file" "Error reading file"
+grep -qxF "Format:      unknown" out || fail "info of a missing file names a format"
+vc "" convert missing.vel missing-out.vel
+expect 1 "convert of a missing file"
+[ -e missing-out.vel ] && fail "convert of a missing file wrote its output"
+vc "" dump missing.crd
+expect 1 "dump of a missing file"
+python3 -m json.tool out >/dev/null || fail "dump of a missing file is not valid JSON"
+
+# A native file cut short: read error; an existing output stays as it was.
+head -c 60 sample.vel >short.vel
+cp abc.vel keep.vel
+vc "" convert short.vel keep.vel
+expect 5 "a file cut short" "Error reading file"
+cmp -s abc.vel keep.vel || fail "a failed read changed the existing output"
+ls vel*.tmp >/dev/null 2>&1 && fail "a scratch file was left behind"
+
+# Binary rubbish is no known format.
+printf '\001\002\003\000\377rubbish' >rubbish.bin
+vc "" dump rubbish.bin
+expect 4 "rubbish"
+get out format null "rubbish"
+
+# --- usage errors ----------------------------------------------------------------
+usage_error() {
+  vc "" "$@"
+  expect 64 "velconv $*" "usage: velconv"
+}
+usage_error
+usage_error frobnicate abc.crd
+usage_error info
+usage_error info abc.crd abc.vel
+usage_error dump
+usage_error convert abc.crd
+usage_error convert abc.crd a.vel b.vel
+usage_error convert abc.crd x.vel --to
+usage_error convert abc.crd x.vel --to rtf
+usage_error convert abc.crd x.vel --bogus
+usage_error convert abc.crd x.csv --encrypt
+usage_error convert abc.crd x.vel --to txt --encrypt
+usage_error convert abc.crd x.vel --new-password-stdin
+usage_error info abc.crd --encrypt
+usage_error dump abc.crd --to vel
+[ -e x.vel ] || [ -e x.csv ] && fail "a usage error wrote a file"
+vc "" --help
+expect 0 "--help"
+grep -qF "usage: velconv" out || fail "--help prints no usage"
+
+if [ $failures -ne 0 ]; then
+  echo "velconv_test: $failures failure(s)" >&2
+  exit 1
+fi
+echo "velconv_test: all passed"
