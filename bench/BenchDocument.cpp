@@ -1,0 +1,72 @@
+#include "BenchDocument.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "files/VelFile.h"
+#include "model/NoteArray.h"
+
+namespace {
+
+// A fixed generator, so every run measures the same bytes.
+class TWordSource {
+public:
+  std::uint32_t Next() {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return State;
+  }
+
+  std::string Word() {
+    static const char* const syllables[] = {"ka", "lo", "mer", "an", "ti", "su", "vel", "do",
+                                            "ra", "ne", "qui", "st", "or", "ba", "xe", "ul"};
+    std::string word;
+    const unsigned count = 1 + Next() % 4;
+    for (unsigned i = 0; i < count; ++i) word += syllables[Next() % 16];
+    return word;
+  }
+
+private:
+  std::uint32_t State = 0x9E3779B9u;
+};
+
+std::string NoteText(TWordSource& words) {
+  const std::size_t size = 3600 + words.Next() % 800;
+  std::string text;
+  text.reserve(size + 80);
+  std::size_t lineStart = 0;
+  while (text.size() < size) {
+    if (text.size() - lineStart > 60 + words.Next() % 12) {
+      text += "\r\n";
+      lineStart = text.size();
+    } else if (text.size() > lineStart) {
+      text += words.Next() % 9 == 0 ? ", " : " ";
+    }
+    text += words.Word();
+  }
+  return text;
+}
+
+}  // namespace
+
+void MakeBenchDocument(TNoteArray& notes) {
+  TWordSource words;
+  notes.Reserve(BenchNoteCount);
+  for (unsigned i = 0; i < BenchNoteCount; ++i) {
+    // The number first keeps the titles unique; the word makes them look like titles.
+    char number[16];
+    std::snprintf(number, sizeof number, "%04u ", i);
+    auto note = std::make_unique<TVelNote>(number + words.Word(), NoteText(words));
+    notes.Add(note);
+  }
+}
+
+int WriteBenchDocument(const std::string& path) {
+  TNoteArray notes;
+  MakeBenchDocument(notes);
+  TVelFile file(&notes);
+  file.DocTitle = "Benchmark document";
+  return file.WriteNotes(path);
+}

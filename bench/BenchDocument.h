@@ -1,0 +1,15 @@
+// The document the benchmarks read and write: 8000 notes of about 4 KB of
+// word-like printable text each, about 32 MB on disk, the same on every run.
+#pragma once
+
+#include <string>
+
+class TNoteArray;
+
+constexpr unsigned BenchNoteCount = 8000;
+
+// Fills `notes` (empty) with the benchmark document.
+void MakeBenchDocument(TNoteArray& notes);
+
+// Writes the benchmark document as a native file; the writer's status.
+int WriteBenchDocument(const std::string& path);
