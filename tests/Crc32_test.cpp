@@ -31,7 +31,9 @@ std::vector<unsigned char> PseudoRandomBytes(std::size_t size) {
   return bytes;
 }
 
-std::uint32_t CrcOf(const std::string& text) { return Crc32(0, text.data(), text.size()); }
+std::uint32_t CrcOf(const std::string& text) {
+  return Crc32(0, text.data(), text.size());
+}
 
 }  // namespace
 
@@ -59,6 +61,21 @@ TEST(Crc32, MatchesBytewiseReferenceForEveryLengthAndAlignment) {
           << "offset " << offset << ", size " << size;
   for (std::size_t size : {255u, 256u, 257u, 292u})
     EXPECT_EQ(Crc32(0, bytes.data(), size), ReferenceCrc(bytes.data(), size)) << size;
+}
+
+// Long buffers take the block-folding path where the processor has one: every
+// length from its threshold through several 64-byte rounds and 16-byte tails,
+// from every alignment, and continued from a non-zero CRC.
+TEST(Crc32, LongBuffersMatchTheReferenceAtEveryLengthAndAlignment) {
+  const std::vector<unsigned char> bytes = PseudoRandomBytes(1200);
+  for (std::size_t offset = 0; offset < 16; offset += 3)
+    for (std::size_t size = 240; size + offset <= 1200; ++size) {
+      const unsigned char* start = bytes.data() + offset;
+      ASSERT_EQ(Crc32(0, start, size), ReferenceCrc(start, size))
+          << "offset " << offset << ", size " << size;
+    }
+  const std::uint32_t head = Crc32(0, bytes.data(), 7);
+  EXPECT_EQ(Crc32(head, bytes.data() + 7, 1000), ReferenceCrc(bytes.data(), 1007));
 }
 
 TEST(Crc32, ContinuingOverPiecesEqualsOnePass) {
