@@ -71,8 +71,8 @@ const std::string& DocumentFile() {
 
 std::int64_t FileSize(const std::string& path) {
   sys::FileSystem& files = sys::Files();
-  const sys::FileHandle file =
-      files.Open(path, sys::AccessRead, sys::FileSharing::ReadWrite, sys::FileCreation::OpenExisting);
+  const sys::FileHandle file = files.Open(path, sys::AccessRead, sys::FileSharing::ReadWrite,
+                                          sys::FileCreation::OpenExisting);
   if (file == sys::InvalidFile) return 0;
   const std::int64_t size = files.Seek(file, 0, sys::SeekFrom::End);
   files.Close(file);
@@ -172,13 +172,23 @@ void BM_RawRead512Crc(benchmark::State& state) {
 }
 BENCHMARK(BM_RawRead512Crc)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A run's name without the "/real_time" that UseRealTime appends.
+std::string BaseName(const std::string& name) {
+  const std::string suffix = "/real_time";
+  if (name.size() > suffix.size() &&
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    return name.substr(0, name.size() - suffix.size());
+  return name;
+}
+
 // Shows the runs as usual and keeps each one's time per iteration for the summary.
 class TSummaryReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-        Seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        Seconds[BaseName(run.benchmark_name())] =
+            run.real_accumulated_time / double(run.iterations);
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -206,11 +216,12 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
   if (has("BM_ReadDocument") && has("BM_RawRead512Crc")) {
     const double size = double(FileSize(DocumentFile()));
     const double ratio = seconds.at("BM_ReadDocument") / seconds.at("BM_RawRead512Crc");
-    std::printf("  Document of %u notes, %.1f MB: read %.1f ms, raw 512-byte reads + CRC %.1f ms,"
-                " read/raw %.2f (%s)\n",
-                BenchNoteCount, size / 1e6, seconds.at("BM_ReadDocument") * 1e3,
-                seconds.at("BM_RawRead512Crc") * 1e3, ratio,
-                ratio <= 2.0 ? "ok: within 2x" : "MISSED: more than 2x");
+    std::printf(
+        "  Document of %u notes, %.1f MB: read %.1f ms, raw 512-byte reads + CRC %.1f ms,"
+        " read/raw %.2f (%s)\n",
+        BenchNoteCount, size / 1e6, seconds.at("BM_ReadDocument") * 1e3,
+        seconds.at("BM_RawRead512Crc") * 1e3, ratio,
+        ratio <= 2.0 ? "ok: within 2x" : "MISSED: more than 2x");
   }
   if (has("BM_WriteDocument"))
     std::printf("  Writing the document, flushed to the disk: %.1f ms\n",
