@@ -1,0 +1,231 @@
+#include "platform/win32/Dialog.h"
+
+#include <stdexcept>
+
+#include "platform/win32/Application.h"
+
+namespace {
+
+// A failure whose message has been shown already (a control's own set-up
+// threw, and Attach reported it).
+struct TReportedFailure {};
+
+}  // namespace
+
+TDialog::TDialog(TWindow* parent, int resourceId)
+    : TWindow(parent, nullptr), ResourceName(MAKEINTRESOURCEA(resourceId)) {
+  // A dialog is a window of its own, never created as a child of its parent.
+  SetCreateWithParent(false);
+}
+
+TDialog::TDialog(TWindow* parent, const char* resourceName)
+    : TWindow(parent, nullptr), NameText(resourceName ? resourceName : "") {
+  ResourceName = NameText.c_str();
+  SetCreateWithParent(false);
+}
+
+TDialog::TDialog(TWindow* parent, const DLGTEMPLATE* dialogTemplate)
+    : TWindow(parent, nullptr), ResourceName(nullptr), Template(dialogTemplate) {
+  SetCreateWithParent(false);
+}
+
+// The window goes while this object is still a TDialog, so that its last
+// messages reach the dialog's handlers.
+TDialog::~TDialog() {
+  if (Handle) ::DestroyWindow(Handle);
+}
+
+HWND TDialog::ParentHandle() const {
+  if (Parent && Parent->GetHandle()) return Parent->GetHandle();
+  TApplication* app = TApplication::Current();
+  if (app && app->GetMainWindow()) return app->GetMainWindow()->GetHandle();
+  return nullptr;
+}
+
+int TDialog::Execute() {
+  if (Handle) return -1;  // already showing
+  Modal = true;
+  SetupFailed = false;
+  Result = -1;
+  const LPARAM self = reinterpret_cast<LPARAM>(this);
+  const INT_PTR result = Template
+                             ? ::DialogBoxIndirectParamA(GetModuleInstance(), Template,
+                                                         ParentHandle(), &TDialog::DialogProc, self)
+                             : ::DialogBoxParamA(GetModuleInstance(), ResourceName, ParentHandle(),
+                                                 &TDialog::DialogProc, self);
+  Modal = false;
+  Result = static_cast<int>(result);
+  return Result;
+}
+
+bool TDialog::Create() {
+  if (Handle) return true;
+  Modal = false;
+  SetupFailed = false;
+  Result = 0;
+  const LPARAM self = reinterpret_cast<LPARAM>(this);
+  HWND dialog = Template ? ::CreateDialogIndirectParamA(GetModuleInstance(), Template,
+                                                        ParentHandle(), &TDialog::DialogProc, self)
+                         : ::CreateDialogParamA(GetModuleInstance(), ResourceName, ParentHandle(),
+                                                &TDialog::DialogProc, self);
+  if (!dialog) return false;
+  // A failed set-up was reported at the boundary; the half-filled dialog goes.
+  if (SetupFailed) {
+    ::DestroyWindow(dialog);
+    return false;
+  }
+  if (TApplication* app = TApplication::Current()) app->AddModelessDialog(dialog);
+  return true;
+}
+
+void TDialog::CloseWindow(int result) {
+  Result = result;
+  if (!Handle) return;
+  if (Modal)
+    ::EndDialog(Handle, result);
+  else
+    ::DestroyWindow(Handle);
+}
+
+void TDialog::CmOk() {
+  if (!CanClose()) return;
+  TransferData(TTransferDirection::GetData);
+  CloseWindow(IDOK);
+}
+
+void TDialog::CmCancel() {
+  CloseWindow(IDCANCEL);
+}
+
+void TDialog::FocusItem(HWND control) {
+  if (control) SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+std::string TDialog::MessageCaption() const {
+  if (TApplication* app = TApplication::Current()) return app->GetName();
+  return GetCaption();
+}
+
+// The edits are checked in the dialog's own control order (its tab order),
+// whatever order their objects were made in.
+bool TDialog::CanClose() {
+  std::vector<TValidatedField> fields;
+  for (HWND item = ::GetWindow(Handle, GW_CHILD); item; item = ::GetWindow(item, GW_HWNDNEXT)) {
+    auto* edit = dynamic_cast<TEdit*>(FromHandle(item));
+    if (edit && edit->GetParent() == this && edit->GetValidator())
+      fields.push_back({::GetDlgCtrlID(item), edit->GetValidator(), edit->GetText()});
+  }
+  if (const auto error = FirstInvalidField(fields)) {
+    ::MessageBeep(MB_ICONEXCLAMATION);
+    ::MessageBoxA(Handle, error->Message.c_str(), MessageCaption().c_str(),
+                  MB_OK | MB_ICONEXCLAMATION);
+    HWND control = GetItem(error->ControlId);
+    FocusItem(control);
+    if (control) ::SendMessageA(control, EM_SETSEL, 0, -1);
+    return false;
+  }
+  return TWindow::CanClose();
+}
+
+void TDialog::TransferData(TTransferDirection direction) {
+  for (const auto& transfer : Transfers) transfer(direction);
+}
+
+void TDialog::SetupWindow() {
+  for (TWindow* child : std::vector<TWindow*>(GetChildren())) {
+    if (child->GetHandle() || child->CreateWithParent()) continue;
+    HWND item = GetItem(child->Attr.Id);
+    if (!item)
+      throw std::runtime_error("Dialog control " + std::to_string(child->Attr.Id) + " is missing.");
+    if (!child->Attach(item)) throw TReportedFailure();
+  }
+  TWindow::SetupWindow();
+}
+
+bool TDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_COMMAND) {
+    const unsigned id = LOWORD(wParam);
+    const unsigned code = HIWORD(wParam);
+    // Enter and Escape arrive without a control handle when the button is absent.
+    if ((id == IDOK || id == IDCANCEL) && (lParam == 0 || code == BN_CLICKED)) {
+      if (id == IDOK)
+        CmOk();
+      else
+        CmCancel();
+      result = 0;
+      return true;
+    }
+  }
+  return TWindow::HandleMessage(message, wParam, lParam, result);
+}
+
+bool TDialog::EvClose() {
+  CmCancel();
+  return true;
+}
+
+LRESULT TDialog::DefaultProcessing(UINT, WPARAM, LPARAM) {
+  DefaultWanted = true;
+  return 0;
+}
+
+INT_PTR CALLBACK TDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<TDialog*>(lParam);
+    ::SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
+    self->BindHandle(dialog);
+    try {
+      self->SetupWindow();
+      self->TransferData(TTransferDirection::SetData);
+    } catch (const TReportedFailure&) {
+      self->SetupFailed = true;
+      if (self->Modal) ::EndDialog(dialog, -1);
+    } catch (...) {
+      ReportCurrentException();
+      self->SetupFailed = true;
+      if (self->Modal) ::EndDialog(dialog, -1);
+    }
+    return TRUE;  // the dialog manager puts the focus on the first tab stop
+  }
+  auto* self = reinterpret_cast<TDialog*>(::GetWindowLongPtrA(dialog, GWLP_USERDATA));
+  if (!self || self->Handle != dialog) return FALSE;  // before WM_INITDIALOG or after the end
+  return self->ReceiveDialogMessage(dialog, message, wParam, lParam);
+}
+
+INT_PTR TDialog::ReceiveDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  bool handled = false;
+  DefaultWanted = false;
+  try {
+    handled = HandleMessage(message, wParam, lParam, result);
+  } catch (...) {
+    ReportCurrentException();
+    handled = false;
+  }
+  if (message == WM_DESTROY && !Modal) {
+    if (TApplication* app = TApplication::Current()) app->RemoveModelessDialog(dialog);
+  }
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+    Detach();  // no procedure of ours to give back: only forgets the handle
+  }
+  if (!handled || DefaultWanted) return FALSE;
+  switch (message) {
+    // These answer through the procedure's return value, not DWLP_MSGRESULT.
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON:
+      return static_cast<INT_PTR>(result);
+    default:
+      if (::IsWindow(dialog)) ::SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
+      return TRUE;
+  }
+}

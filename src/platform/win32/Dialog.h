@@ -1,0 +1,93 @@
+// TDialog: a dialog made from a dialog resource (by number or name) or from
+// a template in memory, run modally (Execute) or modelessly (Create). The
+// dialog's controls are child objects bound to its items by id. Each control
+// is bound to a field of the dialog's transfer record in control order: set-up
+// fills the controls from the record; OK checks the validators, reads the
+// controls back into the record and ends the dialog.
+#pragma once
+
+#include "platform/win32/Controls.h"
+#include "platform/win32/Window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TDialog : public TWindow {
+public:
+  TDialog(TWindow* parent, int resourceId);
+  TDialog(TWindow* parent, const char* resourceName);
+  // The template (DLGTEMPLATE and its items) must outlive the dialog's window.
+  TDialog(TWindow* parent, const DLGTEMPLATE* dialogTemplate);
+  ~TDialog() override;
+
+  // Runs the dialog modally; answers the result given to CloseWindow (IDOK,
+  // IDCANCEL, ...), or -1 when the dialog could not be made.
+  int Execute();
+  // Makes a modeless dialog, shown when its resource says WS_VISIBLE.
+  // Hides TWindow::Create, which does not apply to dialogs.
+  bool Create();
+  bool IsModal() const { return Modal; }
+
+  // Ends the dialog with result: EndDialog when modal, DestroyWindow otherwise.
+  void CloseWindow(int result);
+  using TWindow::CloseWindow;  // WM_CLOSE: cancels
+  int GetResult() const { return Result; }
+
+  // OK: when CanClose agrees, reads the controls back and ends with IDOK.
+  virtual void CmOk();
+  // Cancel, Escape and the close box: ends with IDCANCEL, record untouched.
+  virtual void CmCancel();
+
+  // Validates every bound edit in control order: the first refusal shows the
+  // validator's message, puts the focus on its edit and answers false. Then
+  // the children are asked.
+  bool CanClose() override;
+
+  // Moves the transfer record into the controls or back out of them. The base
+  // runs the transfers given to Bind, in the order they were bound.
+  virtual void TransferData(TTransferDirection direction);
+
+  // Binds control to field of the transfer record; call in control order.
+  // Both must outlive the dialog's window.
+  template <class TControlType, class TField>
+  void Bind(TControlType& control, TField& field) {
+    Transfers.push_back(
+        [&control, &field](TTransferDirection direction) { control.Transfer(field, direction); });
+  }
+
+  HWND GetItem(int id) const { return ::GetDlgItem(Handle, id); }
+  // Moves the focus as the dialog manager does (default button updated).
+  void FocusItem(HWND control);
+
+  // The caption of validator messages: the application's name, or the
+  // dialog's own caption when there is no application object.
+  std::string MessageCaption() const;
+
+protected:
+  // Attaches the child controls bound to items and runs the base set-up.
+  // Overrides call it first, then prepare their controls (fill lists); the
+  // transfer record fills the controls after the whole set-up has run.
+  void SetupWindow() override;
+  // IDOK and IDCANCEL (buttons, Enter and Escape) reach CmOk and CmCancel;
+  // everything else takes the window's way.
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  // The close box cancels.
+  bool EvClose() override;
+  // A dialog's unhandled messages go back to the dialog manager.
+  LRESULT DefaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR ReceiveDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  HWND ParentHandle() const;
+
+  const char* ResourceName;  // MAKEINTRESOURCE or a name
+  std::string NameText;      // storage for a resource given by name
+  const DLGTEMPLATE* Template = nullptr;
+  bool Modal = false;
+  bool SetupFailed = false;
+  bool DefaultWanted = false;  // a handler asked for the dialog manager's processing
+  int Result = 0;
+  std::vector<std::function<void(TTransferDirection)>> Transfers;
+};
