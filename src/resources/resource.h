@@ -1,0 +1,84 @@
+/* Resource and command numbers shared by the resource script and the code. */
+#ifndef VEL_RESOURCE_H
+#define VEL_RESOURCE_H
+
+#define IDM_MAIN 100
+#define IDM_EDITOR_POPUP 101
+#define IDM_LIST_POPUP 102
+#define IDA_MAIN 100
+#define IDI_VEL 1002
+
+/* Commands */
+#define CM_INSERT 101
+#define CM_WRITE 102
+#define CM_STARTUP_OPEN 199
+#define CM_RECENT_FIRST 191
+#define CM_RECENT_LAST 194
+#define CM_SELECT_ALL 201
+#define CM_NOTE_ADD 301
+#define CM_NOTE_CUT 302
+#define CM_NOTE_COPY 303
+#define CM_NOTE_PASTE 304
+#define CM_NOTE_DELETE 305
+#define CM_NOTE_DUPLICATE 306
+#define CM_NOTE_RENAME 307
+#define CM_NOTE_REVERT 308
+#define CM_NOTE_FIRST 391
+#define CM_NOTE_LAST 392
+#define CM_NOTE_NEXT 393
+#define CM_NOTE_PREVIOUS 394
+#define CM_NOTE_BACK 395
+#define CM_GOTO 401
+#define CM_AUTODIAL 501
+#define CM_FILL_TEXT 502
+#define CM_TIMESTAMP 503
+#define CM_OPTIONS_AUTODIAL 551
+#define CM_OPTIONS_EDITOR 552
+#define CM_OPTIONS_PAGE 553
+#define CM_OPTIONS_FILE 555
+#define CM_HELP_REFERENCE 901
+#define CM_EXIT 24310
+#define CM_EDIT_UNDO 24321
+#define CM_EDIT_CUT 24322
+#define CM_EDIT_COPY 24323
+#define CM_EDIT_PASTE 24324
+#define CM_EDIT_CLEAR 24325
+#define CM_EDIT_CLEAR_ALL 24326
+#define CM_FILE_NEW 24331
+#define CM_FILE_OPEN 24332
+#define CM_FILE_SAVE 24333
+#define CM_FILE_SAVE_AS 24334
+#define CM_FILE_PRINT 24337
+#define CM_FILE_PRINT_SETUP 24338
+#define CM_FILE_PREVIEW 24340
+#define CM_FIND 24351
+#define CM_REPLACE 24352
+#define CM_FIND_NEXT 24353
+#define CM_HELP_CONTENTS 24381
+#define CM_HELP_USING 24382
+#define CM_HELP_ABOUT 24389
+
+/* Dialogs and their controls */
+#define IDD_SET_PASSWORD 1012
+#define IDD_GET_PASSWORD 1013
+#define IDD_FILE_OPTIONS 1016
+#define IDC_ENCRYPTED 101
+#define IDC_PASSWORD 103
+#define IDC_CONFIRM 105
+#define IDC_READ_ONLY 106
+#define IDC_DOC_TITLE 107
+#define IDC_PASSWORD_LABEL 110
+#define IDC_CONFIRM_LABEL 111
+#define IDD_ABOUT 22000
+#define IDC_ABOUT_VERSION 22001
+#define IDC_ABOUT_COPYRIGHT 22002
+#define IDC_ABOUT_SPECIAL 22003
+#define IDD_INPUT 32514
+#define IDC_INPUT_EDIT 4090
+#define IDC_INPUT_PROMPT 4091
+
+/* View controls */
+#define IDC_TITLE_LIST 101
+#define IDC_EDITOR 102
+
+#endif
