@@ -1,10 +1,106 @@
 #include "model/VelDocument.h"
 
+#include <cstdio>
+
+#include "config/UserConfig.h"
+#include "files/FileSink.h"
+#include "resources/Strings.h"
 #include "sys/Sys.h"
+#include "sys/SysFiles.h"
+
+namespace {
+
+// Program-wide, so that two saves in one run never reuse a name.
+std::uint16_t TempCounter = 1;
+
+// "vel%04x.tmp" in the document's directory, skipping names that exist.
+std::string TempFileName(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  const std::string directory = separator == std::string::npos ? "" : path.substr(0, separator + 1);
+  for (unsigned tries = 0; tries < 0x10000; ++tries) {
+    char name[16];
+    std::snprintf(name, sizeof name, "vel%04x.tmp", static_cast<unsigned>(TempCounter++));
+    if (!sys::Files().Exists(directory + name)) return directory + name;
+  }
+  return std::string();
+}
+
+// notes.vel -> notes.bak; an "extension" longer than four characters with
+// its dot is part of the name, so notes.html -> notes.html.bak.
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t separator = path.find_last_of("\\/");
+  // A dot in a directory name is no extension.
+  if (dot == std::string::npos || (separator != std::string::npos && dot < separator) ||
+      path.size() - dot > 4)
+    return path + extension;
+  return path.substr(0, dot) + extension;
+}
+
+#ifdef _WIN32
+constexpr char PathSeparator = '\\';
+#else
+constexpr char PathSeparator = '/';
+#endif
+
+std::string& TempDirectoryCache() {
+  static std::string directory;
+  return directory;
+}
+
+bool NativeWriterServes(TVelFormat format) {
+  return format == TVelFormat::Native || format == TVelFormat::Autosave ||
+         format == TVelFormat::AllFiles;
+}
+
+}  // namespace
 
 TVelDocument::TVelDocument(TDocTemplate* format) : TFileDocument(format), Created(sys::Now()) {}
 
-TVelDocument::~TVelDocument() = default;
+TVelDocument::~TVelDocument() {
+  DeleteAutosave();
+}
+
+const std::string& TVelDocument::TempDirectory() {
+  std::string& directory = TempDirectoryCache();
+  if (directory.empty() && !sys::GetEnv("TMP", directory) && !sys::GetEnv("TEMP", directory))
+    directory = ".";
+  if (directory.empty()) directory = ".";
+  return directory;
+}
+
+void TVelDocument::SetTempDirectory(const std::string& directory) {
+  TempDirectoryCache() = directory;
+}
+
+std::string TVelDocument::AutosaveName() const {
+  return WithExtension(TempDirectory() + PathSeparator + FileTitle(), ".asv");
+}
+
+void TVelDocument::DeleteAutosave() const {
+  // A read-only document never autosaves, so a copy under its name is
+  // another editor's; and a document opened from its autosave copy must
+  // not delete the very file the user is recovering from.
+  if (ReadOnly) return;
+  const std::string name = AutosaveName();
+  if (name == DocPath()) return;
+  sys::Files().Delete(name);
+}
+
+void TVelDocument::SetDocPath(const std::string& path) {
+  if (!DocPath().empty()) DeleteAutosave();
+  TFileDocument::SetDocPath(path);
+}
+
+bool TVelDocument::Autosave() {
+  if (!IsDirty()) return true;
+  if (NativeWriterServes(Format()) && Encrypted && Password.empty()) return true;
+  if (!WriteDocument(AutosaveName(), true)) {
+    if (FileSink) FileSink->ShowMessage(IDS_ERROR_WRITING);
+    return false;
+  }
+  return true;
+}
 
 bool TVelDocument::Reset() {
   Encrypted = false;
@@ -20,11 +116,102 @@ bool TVelDocument::Reset() {
   return true;
 }
 
+bool TVelDocument::Open(const std::string& path) {
+  if (!path.empty()) SetDocPath(path);
+  if (!DocPath().empty() && !ReadDocument(DocPath())) return false;
+  SetDirty(false);
+  NotifyViews(Modified, 0);
+  return true;
+}
+
+bool TVelDocument::ReadDocument(const std::string& path) {
+  TVelFile file(&Notes, FileSink);
+  if (file.ReadAny(path, Format()) != StatusOk) return false;
+  Created = file.Created;
+  Saved = file.Saved;
+  SaveCount = file.SaveCount;
+  Reserved = file.Reserved;
+  DocTitle = file.DocTitle;
+  SetEncrypted(file.Encrypted);
+  if (file.Encrypted) SetPassword(file.Password);
+  SetReadOnly(file.OpenedReadOnly);
+  return true;
+}
+
+bool TVelDocument::WriteDocument(const std::string& path, bool autosave) {
+  const std::uint32_t previousSaved = Saved;
+  if (!autosave) Saved = sys::Now();
+  TVelFile file(&Notes, FileSink);
+  file.Created = Created;
+  file.Saved = Saved;
+  file.SaveCount = SaveCount + 1;
+  file.DocTitle = DocTitle;
+  file.Reserved = Reserved;
+  const TVelFormat format = Format();
+  if (NativeWriterServes(format)) {
+    file.Encrypted = Encrypted;
+    // An autosave never gets here without a password (Autosave skips it).
+    if (Encrypted && Password.empty()) {
+      std::string password;
+      if (!NewPassword || !NewPassword(password) || password.empty()) {
+        Saved = previousSaved;
+        return false;
+      }
+      SetPassword(password);
+    }
+    file.Password = Password;
+  }
+  if (file.WriteFormat(path, format) != StatusOk) {
+    Saved = previousSaved;
+    return false;
+  }
+  if (!autosave) ++SaveCount;
+  return true;
+}
+
+bool TVelDocument::Commit(bool force) {
+  // Without a file there is nothing to write: only the views' edits are stored.
+  if (DocPath().empty()) return TFileDocument::Commit(force);
+  if (!IsDirty() && !force) return true;
+  if (!TFileDocument::Commit(force)) return false;
+  const std::string path = DocPath();
+  // A refused new password is the user's choice: no write, no message.
+  if (NativeWriterServes(Format()) && Encrypted && Password.empty()) {
+    std::string password;
+    if (!NewPassword || !NewPassword(password) || password.empty()) return false;
+    SetPassword(password);
+  }
+  const std::string temp = TempFileName(path);
+  if (temp.empty() || !WriteDocument(temp, false)) {
+    if (!temp.empty()) sys::Files().Delete(temp);
+    if (FileSink) FileSink->ShowMessage(IDS_ERROR_WRITING);
+    return false;
+  }
+  sys::FileSystem& files = sys::Files();
+  if (EditorConfig.MakeBackups) {
+    const std::string backup = WithExtension(path, ".bak");
+    files.Delete(backup);
+    files.Rename(path, backup);
+  }
+  // One step, so that the document file is never missing; when it fails the
+  // new contents stay in the temporary file and the document stays modified.
+  if (!files.Replace(temp, path)) {
+    if (FileSink) FileSink->ShowMessage(IDS_ERROR_WRITING);
+    return false;
+  }
+  DeleteAutosave();
+  SetDirty(false);
+  NotifyViews(Modified, 0);
+  return true;
+}
+
 const TVelNote* TVelDocument::GetNote(int index) const {
   return index < 0 ? nullptr : Notes.At(static_cast<unsigned>(index));
 }
 
-int TVelDocument::IndexOfNote(const TVelNote* note) const { return Notes.IndexOf(note); }
+int TVelDocument::IndexOfNote(const TVelNote* note) const {
+  return Notes.IndexOf(note);
+}
 
 void TVelDocument::NoteChanged() {
   SetDirty(true);
@@ -149,4 +336,6 @@ bool TVelDocument::RestoreState() {
   return true;
 }
 
-void TVelDocument::DiscardState() { SavedState.reset(); }
+void TVelDocument::DiscardState() {
+  SavedState.reset();
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,49 @@ public:
   ~TVelDocument() override;
 
   bool Reset() override;
+
+  // Sets the path when one is given and reads the document's file, when it
+  // has one, replacing its properties; the document is then unmodified.
+  // A failed read fails (the reader has told the user why).
+  bool Open(const std::string& path) override;
+  // Reads the file in the document's format (detecting it for the formats
+  // that do not fix one) into the notes held already, and takes the file's
+  // properties. False when the read failed.
+  bool ReadDocument(const std::string& path);
+  // Writes the notes in the document's format; a save (not an autosave)
+  // stamps the save time and counts the save when it succeeds.
+  bool WriteDocument(const std::string& path, bool autosave);
+  // The save: through a temporary file in the document's directory that
+  // then takes the document file's place, so a failed write never damages
+  // the file. Without changes and without force nothing is written. A
+  // document without a path has no file: only the views store their edits.
+  bool Commit(bool force) override;
+
+  // The periodic safety copy of a modified document, in its own format, in
+  // the temporary directory (AutosaveName). Changes neither the save time,
+  // the save count, the modified state nor the path. Nothing to do, or an
+  // encrypted document still without password: success without a copy.
+  bool Autosave();
+  // The temporary directory, a separator and the file title with the
+  // extension .asv; documents with the same file title share it.
+  std::string AutosaveName() const;
+  // TMP, else TEMP, else "."; looked up once. Tests may set it.
+  static const std::string& TempDirectory();
+  static void SetTempDirectory(const std::string& directory);
+
+  // Leaving a name also leaves its autosave copy behind: it is deleted.
+  void SetDocPath(const std::string& path) override;
+
+  // Asks the user for a new password (entered twice); false when refused.
+  using TNewPasswordSource = std::function<bool(std::string& password)>;
+  // Used when an encrypted document without a password is saved; without
+  // a source such a save fails and nothing is written.
+  void SetNewPasswordSource(TNewPasswordSource source) { NewPassword = std::move(source); }
+
+  // Where reads and writes ask for passwords and report problems: the
+  // program's main window. Not owned; null shows nothing and gives no password.
+  void SetFileSink(TUFileSink* sink) { FileSink = sink; }
+  TUFileSink* GetFileSink() const { return FileSink; }
 
   // Notes by zero-based index; an index out of range does nothing and fails.
   unsigned NoteCount() const { return Notes.Count(); }
@@ -85,6 +129,7 @@ public:
 
 private:
   void NoteChanged();
+  void DeleteAutosave() const;
 
   TNoteArray Notes;
   std::string Password;
@@ -96,4 +141,6 @@ private:
   std::string DocTitle;
   std::uint16_t Reserved = 0;
   std::uint32_t SaveCount = 0;
+  TUFileSink* FileSink = nullptr;
+  TNewPasswordSource NewPassword;
 };

@@ -5,19 +5,48 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class TDocument;
 class TView;
 
 // One file format as the file dialogs list it. Templates live for the whole
-// run; documents refer to them without owning them.
+// run; documents refer to them without owning them. A template makes the
+// documents of its format and, through the view factory the program
+// installs, the view that shows each of them.
 class TDocTemplate {
 public:
+  // Makes the one view of a document; null when it cannot be made.
+  using TViewFactory = std::function<std::unique_ptr<TView>(TDocument&)>;
+
   TDocTemplate(const std::string& description, const std::string& filter,
                const std::string& defaultExt);
+  virtual ~TDocTemplate() = default;
   TDocTemplate(const TDocTemplate&) = delete;
   TDocTemplate& operator=(const TDocTemplate&) = delete;
+
+  // A new, empty document of this format; a plain TDocument unless the
+  // template is made for a document class (TDocTemplateT).
+  virtual std::unique_ptr<TDocument> ConstructDoc();
+  // Null when no factory is installed or it made none.
+  std::unique_ptr<TView> ConstructView(TDocument& document) const;
+  void SetViewFactory(TViewFactory factory) { ViewFactory = std::move(factory); }
+
+  // Whether the file name (with or without a directory) matches the filter:
+  // patterns with '*' and '?' separated by ';', letter case ignored as the
+  // Windows file system does, "*.*" also matching names without a dot.
+  bool Matches(const std::string& path) const;
+
+  // The last-selected mark: the format the open dialog offers first.
+  bool IsSelected() const { return Selected; }
+  void SetSelected(bool selected) { Selected = selected; }
+
+  // Where the file dialogs start for this format; follows the last file chosen with it.
+  const std::string& Directory() const { return DirectoryPath; }
+  void SetDirectory(const std::string& directory) { DirectoryPath = directory; }
 
   const std::string& Description() const { return DescriptionText; }
   const std::string& Filter() const { return FilterText; }
@@ -33,7 +62,14 @@ private:
   std::string FilterText;
   std::string DefaultExtText;
   bool Hidden = false;
+  bool Selected = false;
+  std::string DirectoryPath;
+  TViewFactory ViewFactory;
 };
+
+// Whether `name` matches one wildcard pattern ('*' any run, '?' one
+// character), letter case ignored.
+bool MatchesPattern(const std::string& name, const std::string& pattern);
 
 class TDocument {
 public:
@@ -116,4 +152,12 @@ public:
 private:
   friend class TDocument;
   TDocument* Document;
+};
+
+// The template of one document class.
+template <class D>
+class TDocTemplateT : public TDocTemplate {
+public:
+  using TDocTemplate::TDocTemplate;
+  std::unique_ptr<TDocument> ConstructDoc() override { return std::make_unique<D>(this); }
 };

@@ -1,0 +1,270 @@
+#include "files/DocManager.h"
+
+#include "config/UserConfig.h"
+
+namespace {
+
+std::size_t Index(TVelFormat format) {
+  return static_cast<std::size_t>(format);
+}
+
+}  // namespace
+
+std::string RecentMenuText(int index, const std::string& entry, const std::string& currentDir) {
+  std::string shown = entry;
+  if (!currentDir.empty() && entry.size() > currentDir.size() &&
+      entry.compare(0, currentDir.size(), currentDir) == 0 &&
+      (entry[currentDir.size()] == '\\' || entry[currentDir.size()] == '/'))
+    shown = entry.substr(currentDir.size() + 1);
+  std::string text = "&" + std::to_string(index + 1) + " " + shown;
+  if (text.size() > 259) text.resize(259);
+  return text;
+}
+
+UDocManager::UDocManager(TUFileSink* fileSink)
+    : Formats{{"Vel Files", "*.vel", "vel"},  {"MS Cardfiles", "*.crd", "crd"},
+              {"CSV Data", "*.csv", "csv"},   {"Autosave Files", "*.asv", "asv"},
+              {"Text Files", "*.txt", "txt"}, {"All Files", "*.*", ""}},
+      FileSink(fileSink) {
+  for (TDocTemplate& format : Formats) AddTemplate(format);
+  SetRecentFileList(&Recent);
+}
+
+UDocManager::~UDocManager() {
+  if (RecentFileList() == &Recent) SetRecentFileList(nullptr);
+}
+
+TDocTemplate& UDocManager::Template(TVelFormat format) {
+  return Formats[Index(format)];
+}
+
+void UDocManager::SetViewFactory(const TDocTemplate::TViewFactory& factory) {
+  for (TDocTemplate& format : Formats) format.SetViewFactory(factory);
+}
+
+TVelDocument* UDocManager::GetCurrentVelDoc() const {
+  return dynamic_cast<TVelDocument*>(GetCurrentDoc());
+}
+
+void UDocManager::ShowOnly(std::initializer_list<TVelFormat> formats) {
+  for (TDocTemplate& format : Formats) format.SetHidden(true);
+  for (TVelFormat format : formats) Formats[Index(format)].SetHidden(false);
+}
+
+TDocTemplate& UDocManager::FormatFor(const std::string& path) {
+  for (TDocTemplate& format : Formats)
+    if (!format.IsHidden() && format.Matches(path)) return format;
+  return Template(TVelFormat::Native);
+}
+
+void UDocManager::PrepareDocument(TDocument& document) {
+  if (auto* velDocument = dynamic_cast<TVelDocument*>(&document)) {
+    velDocument->SetFileSink(FileSink);
+    velDocument->SetNewPasswordSource(
+        [this](std::string& password) { return AskNewPassword(password); });
+  }
+}
+
+TDocument* UDocManager::CreateDocument(TDocTemplate& format, const std::string& path) {
+  TDocument* document = TDocManager::CreateDocument(format, path);
+  auto* velDocument = dynamic_cast<TVelDocument*>(document);
+  if (velDocument && !path.empty() && OpenReadOnly) velDocument->SetReadOnly(true);
+  return document;
+}
+
+TDocument* UDocManager::OpenDocument(const std::string& path, bool readOnly) {
+  if (path.empty()) {
+    CmOpen();
+    return GetCurrentDoc();
+  }
+  OpenReadOnly = false;
+  TDocTemplate& format = FormatFor(path);
+  if (TDocument* open = FindDocument(path)) {
+    ShowError(TDocError::AlreadyLoaded, path);
+    return open;
+  }
+  if (TDocument* current = GetCurrentDoc())
+    if (!CloseDocument(*current)) return current;
+  TDocument* document = CreateDocument(format, path);
+  if (!document) return nullptr;
+  if (readOnly)
+    if (auto* velDocument = dynamic_cast<TVelDocument*>(document)) velDocument->SetReadOnly(true);
+  Recent.Add(path);
+  return document;
+}
+
+void UDocManager::OpenRecent(int index) {
+  if (index < 0 || index >= Recent.Count()) return;
+  OpenReadOnly = false;
+  ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text});
+  // A copy: opening moves the entry to the front of the list.
+  const std::string path = Recent.At(index);
+  TDocument* document = OpenDocument(path);
+  if (!document) CmNew();
+}
+
+void UDocManager::CmNew() {
+  ShowOnly({TVelFormat::Native});
+  TDocManager::CmNew();
+}
+
+void UDocManager::CmOpen() {
+  ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Autosave,
+            TVelFormat::Text, TVelFormat::AllFiles});
+  OpenReadOnly = false;
+  std::string path;
+  bool readOnly = false;
+  TDocTemplate* format = SelectOpenPath(ShownFormats(), path, readOnly);
+  OpenReadOnly = readOnly;
+  TDocument* document = nullptr;
+  if (format) {
+    TDocument* current = GetCurrentDoc();
+    if (current && !CloseDocument(*current)) return;
+    document = CreateDocument(*format, path);
+    if (document) Recent.Add(path);
+  }
+  if (!document && !GetCurrentDoc()) CmNew();
+}
+
+void UDocManager::CmSaveAs() {
+  if (TDocument* document = GetCurrentDoc()) SaveAsDialog(*document);
+}
+
+bool UDocManager::SaveAsDialog(TDocument& document) {
+  auto* velDocument = dynamic_cast<TVelDocument*>(&document);
+  if (!velDocument) return TDocManager::SaveAsDialog(document);
+  ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text});
+  velDocument->SaveState();
+  std::string path;
+  bool saved = false;
+  if (TDocTemplate* format = SelectSavePath(ShownFormats(), document, path)) {
+    velDocument->SetDocPath(path);
+    // A new name is a file the user chose to write: no longer read-only.
+    velDocument->SetReadOnly(false);
+    velDocument->SetTemplate(format);
+    saved = velDocument->Commit(true);
+  }
+  if (saved) {
+    velDocument->DiscardState();
+    Recent.Add(velDocument->DocPath());
+  } else {
+    velDocument->RestoreState();
+  }
+  return saved;
+}
+
+void UDocManager::CmWrite() {
+  TVelDocument* document = GetCurrentVelDoc();
+  if (!document) return;
+  document->NotifyViews(TDocument::CommitRequest, false);
+  ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text});
+  document->SaveState();
+  std::string path;
+  if (TDocTemplate* format = SelectSavePath(ShownFormats(), *document, path)) {
+    document->SetDocPath(path);
+    document->SetTemplate(format);
+    document->Commit(true);
+  }
+  // The copy is written; the document stays what it was.
+  document->RestoreState();
+}
+
+void UDocManager::CmInsert() {
+  TVelDocument* document = GetCurrentVelDoc();
+  if (!document || document->IsReadOnly()) return;
+  document->NotifyViews(TDocument::CommitRequest, false);
+  ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text,
+            TVelFormat::AllFiles});
+  std::string path;
+  bool readOnly = false;
+  TDocTemplate* format = SelectOpenPath(ShownFormats(), path, readOnly);
+  if (!format) return;
+  const unsigned before = document->NoteCount();
+  document->SaveState();
+  document->SetTemplate(format);
+  // Read without taking the file's name: the document keeps its own, and
+  // no autosave copy changes hands.
+  const bool read = document->ReadDocument(path);
+  document->RestoreState();
+  // Notes read before a failure stay too, so the views must hear of them.
+  if (read || document->NoteCount() != before) {
+    document->SetDirty(true);
+    document->NotifyViews(TVelDocument::NotesInserted, 0);
+    document->NotifyViews(TVelDocument::Modified, 1);
+  }
+}
+
+bool UDocManager::SaveDocumentAs(const std::string& path, bool encrypt) {
+  TVelDocument* document = GetCurrentVelDoc();
+  if (!document) return false;
+  if (path.empty()) return document->Commit(false);
+  document->SetDocPath(path);
+  document->SetTemplate(&FormatFor(path));
+  document->SetEncrypted(encrypt);
+  document->SetReadOnly(false);
+  const bool dirty = document->IsDirty();
+  if (document->Commit(true)) {
+    Recent.Add(path);
+    return true;
+  }
+  document->SetDirty(dirty);
+  return false;
+}
+
+bool UDocManager::EvCommand(unsigned id) {
+  if (id >= CmRecentFirst && id <= CmRecentLast) {
+    OpenRecent(static_cast<int>(id - CmRecentFirst));
+    return true;
+  }
+  switch (id) {
+    case CmFileWrite:
+      CmWrite();
+      return true;
+    case CmFileInsert:
+      CmInsert();
+      return true;
+  }
+  return TDocManager::EvCommand(id);
+}
+
+bool UDocManager::EvCommandEnable(TCommandEnabler& enabler) {
+  const unsigned id = enabler.GetId();
+  if (id == CmRecentFirst) {
+    UpdateRecentMenu(enabler);
+    return true;
+  }
+  if (id > CmRecentFirst && id <= CmRecentLast) {
+    enabler.Enable(static_cast<int>(id - CmRecentFirst) < Recent.Count());
+    return true;
+  }
+  if (id == CmFileInsert) {
+    const TVelDocument* document = GetCurrentVelDoc();
+    enabler.Enable(document && !document->IsReadOnly());
+    return true;
+  }
+  if (id == CmFileWrite) {
+    enabler.Enable(GetCurrentVelDoc() != nullptr);
+    return true;
+  }
+  return TDocManager::EvCommandEnable(enabler);
+}
+
+void UDocManager::UpdateRecentMenu(TCommandEnabler& enabler) {
+  enabler.Enable(Recent.Count() > 0);
+}
+
+bool UDocManager::AutosaveCurrent() {
+  TVelDocument* document = GetCurrentVelDoc();
+  if (!document) return true;
+  // The copy is for recovering work, so it takes what is being typed in the
+  // current note too: the views store their pending edits first.
+  document->NotifyViews(TDocument::CommitRequest, 0);
+  return document->Autosave();
+}
+
+std::vector<std::string> UDocManager::RecentMenuTexts(const std::string& currentDir) const {
+  std::vector<std::string> texts;
+  for (int i = 0; i < Recent.Count(); ++i)
+    texts.push_back(RecentMenuText(i, Recent.At(i), currentDir));
+  return texts;
+}
