@@ -1,0 +1,32 @@
+// The note editor: a multi-line edit whose lines wrap at the window's edge,
+// that takes at most 63999 typed characters and opens a popup menu on the
+// right mouse button.
+#pragma once
+
+#include "platform/win32/Controls.h"
+
+class TEdit64 : public TEdit {
+public:
+  // The most characters the user can type; longer texts set by the program
+  // are shown whole.
+  static constexpr unsigned MaxTypedChars = 63999;
+
+  TEdit64(TWindow* parent, int id);
+  ~TEdit64() override;
+
+  // The editor takes the menu, destroying the one it had; null for none.
+  void SetPopupMenu(HMENU menu);
+  HMENU GetPopupMenu() const { return PopupMenu; }
+
+  // The editor's own commands: undo, cut, copy, paste and clear.
+  bool EvCommand(unsigned id) override;
+
+protected:
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool EvRButtonDown(unsigned modKeys, POINT point) override;
+
+private:
+  void TrackPopup(POINT screenPoint);
+
+  HMENU PopupMenu = nullptr;
+};

@@ -1,0 +1,147 @@
+#include "view/win32/TitleList.h"
+
+#include <windowsx.h>
+
+namespace {
+
+constexpr DWORD TitleListStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
+                                 LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT;
+
+int SystemFontHeight() {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return metrics.tmHeight;
+}
+
+}  // namespace
+
+TUListBox::TUListBox(TWindow* parent, int id) : TListBox(parent, id, 0, 0, 0, 0) {
+  Attr.Style = TitleListStyle;
+}
+
+TUListBox::~TUListBox() {
+  if (PopupMenu) DestroyMenu(PopupMenu);
+}
+
+void TUListBox::SetupWindow() {
+  TListBox::SetupWindow();
+  ItemHeight = SystemFontHeight();
+  SetItemHeight(ItemHeight);
+}
+
+int TUListBox::InsertTitle(const std::string* title, int index) {
+  // Without LBS_HASSTRINGS the "string" is the item's data.
+  return static_cast<int>(
+      SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(title)));
+}
+
+const std::string* TUListBox::GetTitle(int index) const {
+  const LPARAM data = GetItemData(index);
+  if (data == LB_ERR) return nullptr;
+  return reinterpret_cast<const std::string*>(data);
+}
+
+void TUListBox::ReserveItems(int count) {
+  if (count > 0) SendMessage(LB_INITSTORAGE, static_cast<WPARAM>(count), 0);
+}
+
+void TUListBox::SetPopupMenu(HMENU menu) {
+  if (PopupMenu && PopupMenu != menu) DestroyMenu(PopupMenu);
+  PopupMenu = menu;
+}
+
+bool TUListBox::EvMeasureItem(MEASUREITEMSTRUCT& item) {
+  item.itemHeight = ItemHeight > 0 ? ItemHeight : SystemFontHeight();
+  return true;
+}
+
+bool TUListBox::EvDrawItem(DRAWITEMSTRUCT& item) {
+  HDC dc = item.hDC;
+  if (item.itemAction == ODA_FOCUS) {
+    DrawFocusRect(dc, &item.rcItem);
+    return true;
+  }
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const auto* title = reinterpret_cast<const std::string*>(item.itemData);
+  if (item.itemID != static_cast<UINT>(-1) && title) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    const COLORREF oldColour =
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    RECT text = item.rcItem;
+    text.left += 2 * GetSystemMetrics(SM_CXBORDER);
+    DrawTextA(dc, title->c_str(), static_cast<int>(title->size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColour);
+    if (oldFont) SelectObject(dc, oldFont);
+  }
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &item.rcItem);
+  return true;
+}
+
+void TUListBox::TrackPopup(POINT screenPoint) {
+  const UINT id =
+      static_cast<UINT>(TrackPopupMenu(PopupMenu, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD,
+                                       screenPoint.x, screenPoint.y, 0, Handle, nullptr));
+  // The note commands reach the view as they do from the main menu.
+  if (id != 0) RouteCommand(id);
+}
+
+bool TUListBox::EvRButtonDown(unsigned /*modKeys*/, POINT point) {
+  // Handled even without a menu, so that the right button never moves the
+  // selection away from the current note.
+  if (PopupMenu) {
+    ClientToScreen(Handle, &point);
+    TrackPopup(point);
+  }
+  return true;
+}
+
+bool TUListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_CONTEXTMENU && PopupMenu) {
+    // The mouse's menu has been shown on the press; the keyboard's opens at
+    // the list's corner.
+    if (lParam == -1) {
+      POINT corner{0, 0};
+      ClientToScreen(Handle, &corner);
+      TrackPopup(corner);
+    }
+    result = 0;
+    return true;
+  }
+  return TListBox::HandleMessage(message, wParam, lParam, result);
+}
+
+HMENU CopyPopupMenu(HMENU source) {
+  if (!source) return nullptr;
+  HMENU popup = CreatePopupMenu();
+  const int count = GetMenuItemCount(source);
+  for (int position = 0; position < count; ++position) {
+    const UINT id = GetMenuItemID(source, position);
+    if (id == static_cast<UINT>(-1)) continue;  // a submenu
+    // At most 79 characters, terminated whether or not the call terminates it.
+    char text[81] = "";
+    GetMenuStringA(source, position, text, 80, MF_BYPOSITION);
+    text[79] = '\0';
+    if (id == 0 && text[0] == '\0')
+      AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+    else
+      AppendMenuA(popup, MF_STRING, id, text);
+  }
+  return popup;
+}
+
+HMENU CopyPopupMenu(HINSTANCE module, int menuId) {
+  HMENU source = LoadMenuA(module, MAKEINTRESOURCEA(menuId));
+  if (!source) return nullptr;
+  HMENU popup = CopyPopupMenu(source);
+  DestroyMenu(source);
+  return popup;
+}

@@ -1,0 +1,49 @@
+// The list of note titles: owner-drawn items of one fixed height that refer
+// to the titles instead of holding copies, and a popup menu on the right
+// mouse button.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/Controls.h"
+
+class TUListBox : public TListBox {
+public:
+  TUListBox(TWindow* parent, int id);
+  ~TUListBox() override;
+
+  // Inserts an item that draws *title; the string must outlive the item
+  // (replace the item when the title changes). index -1: at the end.
+  // Answers the item's index, or a negative value when the list refused.
+  int InsertTitle(const std::string* title, int index);
+  const std::string* GetTitle(int index) const;
+  // Room for count items in one step before a long run of insertions.
+  void ReserveItems(int count);
+
+  // The list takes the menu, destroying the one it had; null for none.
+  void SetPopupMenu(HMENU menu);
+  HMENU GetPopupMenu() const { return PopupMenu; }
+
+  // The height of every item: the system font's character height, measured
+  // when the list is created, whatever font it gets later.
+  int GetFixedItemHeight() const { return ItemHeight; }
+
+protected:
+  void SetupWindow() override;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool EvDrawItem(DRAWITEMSTRUCT& item) override;
+  bool EvMeasureItem(MEASUREITEMSTRUCT& item) override;
+  bool EvRButtonDown(unsigned modKeys, POINT point) override;
+
+private:
+  void TrackPopup(POINT screenPoint);
+
+  int ItemHeight = 0;
+  HMENU PopupMenu = nullptr;
+};
+
+// A popup menu with the command items of a menu resource, same identifiers
+// and texts (at most 79 characters), as plain text items; null when the
+// resource is missing.
+HMENU CopyPopupMenu(HINSTANCE module, int menuId);
+HMENU CopyPopupMenu(HMENU source);

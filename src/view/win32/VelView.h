@@ -1,0 +1,81 @@
+// The one view of a note document: the title list in the first pane of a
+// split window and the editor of the current note in the second. The view
+// decides which note is current, loads its text into the editor, writes the
+// editor's text back when the user leaves the note or the document asks, and
+// keeps the status indicators in step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/VelDocument.h"
+#include "view/win32/Edit64.h"
+#include "view/win32/SplitWindowView.h"
+#include "view/win32/TitleList.h"
+
+class TVelView : public TUSplitWindowView {
+public:
+  static constexpr int TitleListId = 101;
+  static constexpr int EditorId = 102;
+
+  // Makes the list and the editor; they come into being with the view's
+  // window (CreateView).
+  TVelView(TVelDocument& document, TWindow* parent);
+  // Keeps the split for the next run.
+  ~TVelView() override;
+
+  TVelDocument& GetVelDocument() const { return VelDocument; }
+  TUListBox& GetTitleList() const { return *TitleList; }
+  TEdit64& GetEditor() const { return *Editor; }
+  // -1 when no note is current.
+  int GetCurrent() const { return Current; }
+  // The note current before the last move; may no longer exist.
+  const TVelNote* GetPrevious() const { return Previous; }
+
+  // Makes note index current (-1: none) and loads it into the editor, with
+  // the caret and scroll position the note had. False when the list cannot
+  // select it; the current note then stays.
+  bool SelectNote(int index);
+  // Stores the editor's caret and scroll position in the current note, and
+  // its text when it was changed or force is set.
+  void Commit(bool force);
+  // Rebuilds the list from the document and makes the first note current.
+  bool Refresh() override;
+  void RememberPrevious();
+  // True, after telling the user, when no more notes fit.
+  bool DocumentFull();
+
+  void ShowPosition();
+  void ShowModified(bool modified, bool force);
+  void ShowReadOnly(bool readOnly);
+  void UpdateIndicators();
+
+  // Stores the split for the next run as soon as the user moves it.
+  void SplitMoved() override;
+
+  bool Notify(unsigned event, std::intptr_t item) override;
+  // The editor holds typing not yet stored in the document.
+  bool IsDirty() const override;
+  // The view's, the list's and the editor's windows.
+  bool OwnsWindow(HWND window) const;
+
+protected:
+  void SetupWindow() override;
+  bool EvSetFocus(HWND lostFocus) override;
+  bool EvChildNotify(unsigned id, unsigned code, HWND control) override;
+
+private:
+  void InsertItem(int index);
+  void SetTabStops();
+  void ApplyFonts();
+
+  TVelDocument& VelDocument;
+  TUListBox* TitleList;
+  TEdit64* Editor;
+  int Current = -1;
+  const TVelNote* Previous = nullptr;
+  bool ModifiedShown = false;
+  // Set while the view itself puts a note's text into the editor, so that
+  // the edit's change notice is not taken for typing.
+  bool Loading = false;
+};

@@ -1,0 +1,624 @@
+#include "view/win32/VelView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/UserConfig.h"
+#include "view/Indicators.h"
+
+namespace {
+
+// The status bar as the view sees it: three texts.
+class FakeIndicators : public TIndicators {
+public:
+  void SetPositionText(const std::string& text) override { Position = text; }
+  void SetReadOnlyText(const std::string& text) override { ReadOnly = text; }
+  void SetModifiedText(const std::string& text) override { Modified = text; }
+
+  std::string Position = "unset";
+  std::string ReadOnly = "unset";
+  std::string Modified = "unset";
+};
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+RECT RectIn(HWND window, HWND parent) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// The window above the view in the command chain: records what reaches it.
+class RecordingFrame : public TWindow {
+public:
+  RecordingFrame() : TWindow(nullptr, "View test") {}
+  bool EvCommand(unsigned id) override {
+    Commands.push_back(id);
+    return true;
+  }
+  std::vector<unsigned> Commands;
+};
+
+// A top-level window holding a view of a document of three notes, with the
+// view's client area 400 by 405 pixels and the editor settings the tests
+// rely on.
+class ViewTest : public testing::Test {
+protected:
+  void SetUp() override {
+    SavedListSize = EditorConfig.ListSize;
+    SavedSplitVertical = EditorConfig.SplitVertical;
+    EditorConfig.ListSize = 50;
+    EditorConfig.SplitVertical = true;
+    ProgramIndicators = &Indicators;
+
+    Frame.Attr.Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    Frame.Attr.X = 0;
+    Frame.Attr.Y = 0;
+    Frame.Attr.W = 600;
+    Frame.Attr.H = 600;
+    ASSERT_TRUE(Frame.Create());
+  }
+
+  void TearDown() override {
+    View.reset();
+    Frame.Destroy();
+    PumpMessages();
+    ProgramIndicators = nullptr;
+    EditorConfig.ListSize = SavedListSize;
+    EditorConfig.SplitVertical = SavedSplitVertical;
+  }
+
+  void AddNotes(const std::vector<std::pair<std::string, std::string>>& notes) {
+    for (const auto& [title, text] : notes) {
+      auto note = std::make_unique<TVelNote>(title, text);
+      ASSERT_GE(Document.AddNote(note), 0);
+    }
+    Document.SetDirty(false);
+  }
+
+  void AddThreeNotes() {
+    AddNotes({{"bravo", "second note"}, {"alpha", "first note"}, {"charlie", "third note"}});
+  }
+
+  void OpenView(int width = 400, int height = 405) {
+    View = std::make_unique<TVelView>(Document, &Frame);
+    View->Attr.X = 0;
+    View->Attr.Y = 0;
+    View->Attr.W = width;
+    View->Attr.H = height;
+    ASSERT_TRUE(View->CreateView());
+    PumpMessages();
+  }
+
+  TEdit64& Editor() { return View->GetEditor(); }
+  TUListBox& List() { return View->GetTitleList(); }
+
+  // What the list does when the user clicks an item.
+  void ClickTitle(int index) {
+    List().SetSelIndex(index);
+    View->SendMessage(WM_COMMAND, MAKEWPARAM(TVelView::TitleListId, LBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(List().GetHandle()));
+  }
+
+  void Type(const std::string& text) {
+    for (char c : text) Editor().SendMessage(WM_CHAR, static_cast<unsigned char>(c), 1);
+  }
+
+  std::vector<std::string> Titles() {
+    std::vector<std::string> titles;
+    for (int i = 0; i < List().GetCount(); ++i) {
+      const std::string* title = List().GetTitle(i);
+      titles.push_back(title ? *title : "<none>");
+    }
+    return titles;
+  }
+
+  std::int32_t SavedListSize = 0;
+  bool SavedSplitVertical = true;
+  FakeIndicators Indicators;
+  RecordingFrame Frame;
+  TVelDocument Document;
+  std::unique_ptr<TVelView> View;
+};
+
+TEST_F(ViewTest, OpensWithTheFirstNoteCurrent) {
+  AddThreeNotes();
+  OpenView();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "bravo", "charlie"}));
+  EXPECT_EQ(View->GetCurrent(), 0);
+  EXPECT_EQ(List().GetSelIndex(), 0);
+  EXPECT_EQ(Editor().GetText(), "first note");
+  EXPECT_TRUE(Editor().IsEnabled());
+  EXPECT_FALSE(Editor().IsModified());
+  int start = -1, end = -1;
+  Editor().GetSelection(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 0);
+  EXPECT_EQ(Indicators.Position, "1/3");
+  EXPECT_EQ(Indicators.Modified, "");
+  EXPECT_EQ(Indicators.ReadOnly, "");
+}
+
+TEST_F(ViewTest, AnEmptyDocumentHasNoCurrentNote) {
+  OpenView();
+  EXPECT_EQ(List().GetCount(), 0);
+  EXPECT_EQ(View->GetCurrent(), -1);
+  EXPECT_EQ(Editor().GetText(), "");
+  EXPECT_FALSE(Editor().IsEnabled());
+  EXPECT_EQ(Indicators.Position, "0/0");
+}
+
+TEST_F(ViewTest, ControlsHaveTheirIdentifiersAndStyles) {
+  AddThreeNotes();
+  OpenView();
+  EXPECT_EQ(GetDlgCtrlID(List().GetHandle()), 101);
+  EXPECT_EQ(GetDlgCtrlID(Editor().GetHandle()), 102);
+  const LONG listStyle = GetWindowLongA(List().GetHandle(), GWL_STYLE);
+  EXPECT_TRUE(listStyle & LBS_OWNERDRAWFIXED);
+  EXPECT_FALSE(listStyle & (LBS_HASSTRINGS | LBS_SORT));
+  const LONG editStyle = GetWindowLongA(Editor().GetHandle(), GWL_STYLE);
+  EXPECT_TRUE(editStyle & ES_MULTILINE);
+  EXPECT_TRUE(editStyle & WS_VSCROLL);
+  EXPECT_FALSE(editStyle & (WS_HSCROLL | ES_AUTOHSCROLL));
+  EXPECT_EQ(Editor().GetTextLimit(), 63999u);
+  // Typing stops at the limit.
+  std::string text;
+  for (int i = 0; i < 999; ++i) text += std::string(62, 'a') + "\r\n";
+  text += std::string(54, 'a');
+  ASSERT_EQ(text.size(), 63990u);
+  Editor().SetText(text);
+  Editor().SetSelection(63990, 63990);
+  Type("bbbbbbbbbbbbbbbbbbbb");
+  EXPECT_EQ(Editor().GetTextLength(), 63999);
+}
+
+TEST_F(ViewTest, TypingShowsTheModifiedMarkAndMakesTheDocumentDirty) {
+  AddThreeNotes();
+  OpenView();
+  ASSERT_FALSE(Document.IsDirty());
+  Type("x");
+  EXPECT_EQ(Indicators.Modified, "#");
+  EXPECT_TRUE(View->IsDirty());
+  EXPECT_TRUE(Document.IsDirty());
+  // Stored in the note only on commit.
+  EXPECT_EQ(Document.GetNote(0)->Text, "first note");
+}
+
+TEST_F(ViewTest, CommitWritesTheTextBackAndClearsTheEditorsFlag) {
+  AddThreeNotes();
+  OpenView();
+  Editor().SetSelection(0, 0);
+  Type("new ");
+  View->Commit(false);
+  EXPECT_EQ(Document.GetNote(0)->Text, "new first note");
+  EXPECT_FALSE(Editor().IsModified());
+  EXPECT_EQ(Document.GetNote(0)->CaretPos, 4u);
+  EXPECT_EQ(Indicators.Modified, "#");
+
+  // Saving clears the mark through the document's notification.
+  Document.SetDirty(false);
+  Document.NotifyViews(TVelDocument::Modified, 0);
+  EXPECT_EQ(Indicators.Modified, "");
+}
+
+TEST_F(ViewTest, CommitWithoutChangesStoresOnlyTheViewStateUnlessForced) {
+  AddThreeNotes();
+  OpenView();
+  Editor().SetSelection(3, 3);
+  View->Commit(false);
+  EXPECT_EQ(Document.GetNote(0)->CaretPos, 3u);
+  EXPECT_FALSE(Document.IsDirty());
+  // The document's commit request with force stores the text as it is.
+  Document.NotifyViews(TDocument::CommitRequest, 1);
+  EXPECT_TRUE(Document.IsDirty());
+  EXPECT_EQ(Document.GetNote(0)->Text, "first note");
+}
+
+TEST_F(ViewTest, ChoosingATitleCommitsAndLoadsThatNote) {
+  AddThreeNotes();
+  OpenView();
+  Type("!");
+  ClickTitle(2);
+  EXPECT_EQ(View->GetCurrent(), 2);
+  EXPECT_EQ(Editor().GetText(), "third note");
+  EXPECT_EQ(Document.GetNote(0)->Text, "!first note");
+  EXPECT_EQ(View->GetPrevious(), Document.GetNote(0));
+  EXPECT_EQ(Indicators.Position, "3/3");
+}
+
+TEST_F(ViewTest, ReturningToANoteRestoresCaretAndFirstVisibleLine) {
+  AddNotes({{"long", NumberedLines(100)}, {"short", "x"}});
+  OpenView();
+  const int caret = Editor().GetLineIndex(40);
+  ASSERT_GT(caret, 0);
+  Editor().SetSelection(caret, caret);
+  Editor().Scroll(0, 30 - Editor().GetFirstVisibleLine());
+  ASSERT_EQ(Editor().GetFirstVisibleLine(), 30);
+
+  ClickTitle(1);
+  ASSERT_EQ(Editor().GetText(), "x");
+  ClickTitle(0);
+  int start = -1, end = -1;
+  Editor().GetSelection(start, end);
+  EXPECT_EQ(start, caret);
+  EXPECT_EQ(end, caret);
+  EXPECT_EQ(Editor().GetFirstVisibleLine(), 30);
+}
+
+TEST_F(ViewTest, ClickingTheCurrentTitleReloadsItWithTheStoredCaret) {
+  AddThreeNotes();
+  OpenView();
+  Editor().SetSelection(5, 5);
+  Type("X");
+  ClickTitle(0);
+  EXPECT_EQ(Editor().GetText(), "firstX note");
+  EXPECT_FALSE(Editor().IsModified());
+  int start = -1, end = -1;
+  Editor().GetSelection(start, end);
+  EXPECT_EQ(start, 6);
+}
+
+TEST_F(ViewTest, DeletingNotesMovesTheCurrentNote) {
+  AddThreeNotes();
+  OpenView();
+  ClickTitle(2);
+  ASSERT_TRUE(Document.DeleteNote(2));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "bravo"}));
+  EXPECT_EQ(View->GetCurrent(), 1);
+  EXPECT_EQ(Editor().GetText(), "second note");
+  EXPECT_EQ(Indicators.Position, "2/2");
+  EXPECT_EQ(Indicators.Modified, "#");
+
+  ASSERT_TRUE(Document.DeleteNote(0));
+  EXPECT_EQ(View->GetCurrent(), 0);
+  EXPECT_EQ(Editor().GetText(), "second note");
+  ASSERT_TRUE(Document.DeleteNote(0));
+  EXPECT_EQ(View->GetCurrent(), -1);
+  EXPECT_EQ(List().GetCount(), 0);
+  EXPECT_FALSE(Editor().IsEnabled());
+  EXPECT_EQ(Editor().GetText(), "");
+  EXPECT_EQ(Indicators.Position, "0/0");
+}
+
+TEST_F(ViewTest, AddedAndRenamedNotesBecomeCurrentInTitleOrder) {
+  AddThreeNotes();
+  OpenView();
+  auto note = std::make_unique<TVelNote>("beta", "added");
+  ASSERT_EQ(Document.AddNote(note), 1);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "beta", "bravo", "charlie"}));
+  EXPECT_EQ(View->GetCurrent(), 1);
+  EXPECT_EQ(Editor().GetText(), "added");
+  EXPECT_EQ(View->GetPrevious(), Document.GetNote(0));
+  EXPECT_EQ(Indicators.Position, "2/4");
+
+  ASSERT_EQ(Document.RenameNote(1, "zulu"), 3);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "bravo", "charlie", "zulu"}));
+  EXPECT_EQ(View->GetCurrent(), 3);
+  EXPECT_EQ(List().GetSelIndex(), 3);
+  EXPECT_EQ(Editor().GetText(), "added");
+}
+
+TEST_F(ViewTest, DoubleClickingATitleAsksForTheRenameCommand) {
+  AddThreeNotes();
+  OpenView();
+  View->SendMessage(WM_COMMAND, MAKEWPARAM(TVelView::TitleListId, LBN_DBLCLK),
+                    reinterpret_cast<LPARAM>(List().GetHandle()));
+  EXPECT_EQ(Frame.Commands, std::vector<unsigned>{307});
+}
+
+TEST_F(ViewTest, TheRightButtonLeavesTheSelectionAlone) {
+  AddThreeNotes();
+  OpenView();
+  RECT item;
+  ASSERT_TRUE(List().GetItemRect(2, item));
+  List().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(item.left + 5, item.top + 1));
+  List().SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(item.left + 5, item.top + 1));
+  EXPECT_EQ(List().GetSelIndex(), 0);
+  EXPECT_EQ(View->GetCurrent(), 0);
+}
+
+TEST_F(ViewTest, ReadOnlyShowsTheMarkAndLocksTheEditor) {
+  AddThreeNotes();
+  OpenView();
+  Document.SetReadOnly(true);
+  EXPECT_EQ(Indicators.ReadOnly, "RO");
+  EXPECT_TRUE(Editor().IsReadOnly());
+  Document.SetReadOnly(false);
+  EXPECT_EQ(Indicators.ReadOnly, "");
+  EXPECT_FALSE(Editor().IsReadOnly());
+}
+
+TEST_F(ViewTest, EnteringReadOnlyStoresPendingTyping) {
+  AddThreeNotes();
+  OpenView();
+  Editor().SetSelection(0, 0);
+  Type("kept ");
+  Document.SetReadOnly(true);
+  EXPECT_EQ(Document.GetNote(0)->Text, "kept first note");
+  EXPECT_FALSE(Document.IsDirty());
+  EXPECT_EQ(Indicators.Modified, "");
+}
+
+TEST_F(ViewTest, RevertReloadsTheNoteFromTheDocument) {
+  AddThreeNotes();
+  OpenView();
+  Type("zz");
+  Document.Revert();
+  EXPECT_EQ(Editor().GetText(), "first note");
+  EXPECT_FALSE(View->IsDirty());
+}
+
+TEST_F(ViewTest, InsertedNotesRebuildTheList) {
+  AddThreeNotes();
+  OpenView();
+  ClickTitle(2);
+  // A merge announces its notes at once; the list is rebuilt from the start.
+  Document.NotifyViews(TVelDocument::NotesInserted, 0);
+  EXPECT_EQ(List().GetCount(), 3);
+  EXPECT_EQ(View->GetCurrent(), 0);
+}
+
+TEST_F(ViewTest, LaysTheListAboveOrBesideTheEditor) {
+  AddThreeNotes();
+  OpenView(400, 405);
+  RECT list = RectIn(List().GetHandle(), View->GetHandle());
+  RECT editor = RectIn(Editor().GetHandle(), View->GetHandle());
+  EXPECT_EQ(list.top, 0);
+  EXPECT_EQ(list.bottom, 200);
+  EXPECT_EQ(list.right, 400);
+  EXPECT_EQ(editor.top, 205);
+  EXPECT_EQ(editor.bottom, 405);
+  EXPECT_EQ(View->GetPercent(), 50u);
+
+  EXPECT_TRUE(View->SetStacked(false));
+  View->SetPercent(25);  // of 395 pixels: 98
+  list = RectIn(List().GetHandle(), View->GetHandle());
+  editor = RectIn(Editor().GetHandle(), View->GetHandle());
+  EXPECT_EQ(list.right, 98);
+  EXPECT_EQ(list.bottom, 405);
+  EXPECT_EQ(editor.left, 103);
+  EXPECT_EQ(editor.right, 400);
+}
+
+TEST_F(ViewTest, TheSplitFollowsTheSettingsAndIsKept) {
+  EditorConfig.ListSize = 2;  // below the view's limit of 5
+  EditorConfig.SplitVertical = false;
+  AddThreeNotes();
+  OpenView(405, 300);
+  EXPECT_EQ(View->GetPercent(), 5u);
+  EXPECT_FALSE(View->IsStacked());
+  View->SetPercent(70);  // the bar at 280 of 400 pixels
+  // Moving the bar stores the split at once: 278 * 100 / 400.
+  View->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(282, 150));
+  View->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(282, 150));
+  EXPECT_EQ(EditorConfig.ListSize, 69);
+  View->SetPercent(80);
+  View.reset();
+  EXPECT_EQ(EditorConfig.ListSize, 80);
+}
+
+TEST_F(ViewTest, ALongNoteIsShownWhole) {
+  // 1000 lines of 63 characters and a line break: 65000 characters.
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += std::string(63, 'a' + i % 26) + "\r\n";
+  ASSERT_EQ(text.size(), 65000u);
+  AddNotes({{"long", text}});
+  OpenView();
+  EXPECT_EQ(Editor().GetTextLength(), 65000);
+}
+
+TEST_F(ViewTest, ItemHeightStaysWhenTheFontGrows) {
+  AddThreeNotes();
+  OpenView();
+  const int height = List().GetItemHeight();
+  EXPECT_EQ(height, List().GetFixedItemHeight());
+  EXPECT_GT(height, 0);
+  HFONT big = CreateFontA(-60, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  List().SetWindowFont(big);
+  EXPECT_EQ(List().GetItemHeight(), height);
+  List().SetWindowFont(nullptr);
+  DeleteObject(big);
+}
+
+TEST_F(ViewTest, EightThousandNotesFillTheList) {
+  for (unsigned i = 0; i < TNoteArray::MaxNotes; ++i) {
+    char title[16];
+    std::snprintf(title, sizeof title, "note %05u", i);
+    auto note = std::make_unique<TVelNote>(title, "");
+    ASSERT_GE(Document.AddNote(note), 0);
+  }
+  OpenView();
+  EXPECT_EQ(List().GetCount(), 8000);
+  ASSERT_NE(List().GetTitle(7999), nullptr);
+  EXPECT_EQ(*List().GetTitle(7999), "note 07999");
+  EXPECT_EQ(Indicators.Position, "1/8000");
+}
+
+TEST_F(ViewTest, WithoutIndicatorsTheViewStillWorks) {
+  ProgramIndicators = nullptr;
+  AddThreeNotes();
+  OpenView();
+  Type("x");
+  ClickTitle(1);
+  EXPECT_EQ(View->GetCurrent(), 1);
+  EXPECT_EQ(Indicators.Position, "unset");
+}
+
+TEST(PopupCopyTest, CopiesCommandItemsWithTheirTexts) {
+  HMENU source = CreateMenu();
+  AppendMenuA(source, MF_STRING, 301, "&Add");
+  AppendMenuA(source, MF_SEPARATOR, 0, nullptr);
+  const std::string longText(100, 'w');
+  AppendMenuA(source, MF_STRING, 307, longText.c_str());
+  HMENU copy = CopyPopupMenu(source);
+  DestroyMenu(source);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(GetMenuItemCount(copy), 3);
+  char text[128];
+  EXPECT_EQ(GetMenuItemID(copy, 0), 301u);
+  GetMenuStringA(copy, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&Add");
+  EXPECT_EQ(GetMenuItemID(copy, 2), 307u);
+  GetMenuStringA(copy, 2, text, sizeof text, MF_BYPOSITION);
+  EXPECT_EQ(std::string(text), std::string(79, 'w'));
+  DestroyMenu(copy);
+  EXPECT_EQ(CopyPopupMenu(GetModuleHandleA(nullptr), 4711), nullptr);
+}
+
+// A split window with two plain panes that counts the moves of its bar.
+class CountingSplit : public TSplitWindow {
+public:
+  using TSplitWindow::TSplitWindow;
+  void SplitMoved() override { ++Moves; }
+  int Moves = 0;
+};
+
+class SplitWindowTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Split.SetCreateWithParent(false);
+    Frame.Attr.Style = WS_OVERLAPPEDWINDOW;
+    Frame.Attr.X = Frame.Attr.Y = 0;
+    Frame.Attr.W = Frame.Attr.H = 600;
+    ASSERT_TRUE(Frame.Create());
+    Split.Attr.X = Split.Attr.Y = 0;
+    Split.Attr.W = 300;
+    Split.Attr.H = 405;
+    ASSERT_TRUE(Split.Create());
+    ASSERT_EQ(Split.GetClientRect().bottom, 405);
+  }
+  void TearDown() override {
+    Frame.Destroy();
+    PumpMessages();
+  }
+
+  void Mouse(UINT message, int x, int y) {
+    Split.SendMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+  }
+
+  TWindow Frame{nullptr, "Split test"};
+  // Created by the test at its size, not by the frame at none.
+  CountingSplit Split{&Frame};
+};
+
+TEST_F(SplitWindowTest, NothingIsLaidOutWithOnePane) {
+  TWindow* first = new TWindow(&Split);
+  ASSERT_TRUE(Split.SetPane(0, first, true));
+  const RECT before = first->GetWindowRect();
+  Split.SetPercent(30);
+  const RECT after = first->GetWindowRect();
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+TEST_F(SplitWindowTest, ClickAndReleaseOnTheBarMovesItUp) {
+  ASSERT_TRUE(Split.SetPane(0, new TWindow(&Split), true));
+  ASSERT_TRUE(Split.SetPane(1, new TWindow(&Split), true));
+  ASSERT_EQ(Split.BarRect().Top, 200);
+  Mouse(WM_LBUTTONDOWN, 150, 202);
+  EXPECT_TRUE(Split.IsDragging());
+  EXPECT_EQ(GetCapture(), Split.GetHandle());
+  Mouse(WM_LBUTTONUP, 150, 202);
+  EXPECT_FALSE(Split.IsDragging());
+  EXPECT_EQ(Split.GetPercent(), 49u);
+  EXPECT_EQ(Split.BarRect().Top, 196);
+  EXPECT_EQ(Split.Moves, 1);
+  EXPECT_NE(GetCapture(), Split.GetHandle());
+}
+
+TEST_F(SplitWindowTest, DraggingMovesThePanes) {
+  TWindow* first = new TWindow(&Split);
+  ASSERT_TRUE(Split.SetPane(0, first, true));
+  ASSERT_TRUE(Split.SetPane(1, new TWindow(&Split), true));
+  Mouse(WM_LBUTTONDOWN, 150, 202);
+  Mouse(WM_MOUSEMOVE, 150, 102);  // outline at 100
+  Mouse(WM_LBUTTONUP, 150, 102);  // 98 * 100 / 400
+  EXPECT_EQ(Split.GetPercent(), 24u);
+  const RECT pane = RectIn(first->GetHandle(), Split.GetHandle());
+  EXPECT_EQ(pane.bottom, 96);
+  EXPECT_EQ(Split.Moves, 1);
+}
+
+TEST_F(SplitWindowTest, LosingTheCaptureCancelsTheDrag) {
+  ASSERT_TRUE(Split.SetPane(0, new TWindow(&Split), true));
+  ASSERT_TRUE(Split.SetPane(1, new TWindow(&Split), true));
+  Mouse(WM_LBUTTONDOWN, 150, 202);
+  Mouse(WM_MOUSEMOVE, 150, 300);
+  SetCapture(Frame.GetHandle());
+  Mouse(WM_MOUSEMOVE, 150, 320);
+  Mouse(WM_LBUTTONUP, 150, 320);
+  ReleaseCapture();
+  EXPECT_FALSE(Split.IsDragging());
+  EXPECT_EQ(Split.GetPercent(), 50u);
+  EXPECT_EQ(Split.Moves, 0);
+}
+
+TEST_F(SplitWindowTest, APressOffTheBarStartsNoDrag) {
+  ASSERT_TRUE(Split.SetPane(0, new TWindow(&Split), true));
+  ASSERT_TRUE(Split.SetPane(1, new TWindow(&Split), true));
+  Mouse(WM_LBUTTONDOWN, 0, 202);  // the one-pixel border
+  EXPECT_FALSE(Split.IsDragging());
+  Mouse(WM_LBUTTONUP, 0, 202);
+  EXPECT_EQ(Split.Moves, 0);
+}
+
+TEST_F(SplitWindowTest, PaintsTheBarRaised) {
+  ASSERT_TRUE(Split.SetPane(0, new TWindow(&Split), true));
+  ASSERT_TRUE(Split.SetPane(1, new TWindow(&Split), true));
+  Frame.Show(SW_SHOWNOACTIVATE);
+  Split.UpdateWindow();
+  HDC dc = GetDC(Split.GetHandle());
+  struct Case {
+    int X, Y, Colour;
+  } const cases[] = {
+      {150, 200, COLOR_BTNHIGHLIGHT},  // top edge
+      {150, 204, COLOR_BTNSHADOW},     // bottom edge
+      {0, 202, COLOR_BTNHIGHLIGHT},    // left edge
+      {299, 202, COLOR_BTNSHADOW},     // right edge
+      {150, 202, COLOR_BTNFACE},       // the face inside
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GetPixel(dc, c.X, c.Y), GetSysColor(c.Colour)) << c.X << ',' << c.Y;
+  ReleaseDC(Split.GetHandle(), dc);
+}
+
+TEST_F(SplitWindowTest, MinimisingKeepsTheSplit) {
+  ASSERT_TRUE(Split.SetPane(0, new TWindow(&Split), true));
+  ASSERT_TRUE(Split.SetPane(1, new TWindow(&Split), true));
+  Split.SendMessage(WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+  EXPECT_EQ(Split.BarRect().Top, 200);
+  EXPECT_EQ(Split.GetPercent(), 50u);
+}
+
+TEST_F(SplitWindowTest, ReplacingPanesDeletesOnlyOwnedWindows) {
+  TWindow* owned = new TWindow(&Split);
+  ASSERT_TRUE(Split.SetPane(0, owned, true));
+  HWND ownedHandle = owned->GetHandle();
+  TWindow kept(&Split);
+  ASSERT_TRUE(Split.SetPane(1, &kept, false));
+  ASSERT_TRUE(Split.SetPane(0, new TWindow(&Split), true));
+  EXPECT_FALSE(IsWindow(ownedHandle));
+  TWindow* other = new TWindow(&Split);
+  ASSERT_TRUE(Split.SetPane(1, other, true));
+  EXPECT_TRUE(IsWindow(kept.GetHandle()));
+  EXPECT_EQ(GetParent(kept.GetHandle()), Split.GetHandle());
+  Split.SetPane(1, nullptr, false);  // the pane lets go of `other`, which it owned
+  kept.Destroy();
+}
+
+}  // namespace
