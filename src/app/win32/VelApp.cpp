@@ -1,0 +1,236 @@
+#include "app/win32/VelApp.h"
+
+#include <shellapi.h>
+
+#include "app/CommandLine.h"
+#include "app/win32/AboutDlg.h"
+#include "app/win32/VelFrame.h"
+#include "config/UserConfig.h"
+#include "config/win32/Settings.h"
+#include "files/win32/WinDocManager.h"
+#include "model/VelDocument.h"
+#include "platform/win32/Gadgets.h"
+#include "resources/resource.h"
+#include "view/win32/VelView.h"
+
+namespace {
+
+const char AppName[] = "Vel";
+
+// The tool bar, left to right; 0 is a separator.
+// clang-format off
+constexpr unsigned ToolBarLayout[] = {
+    CM_FILE_NEW, CM_FILE_OPEN, CM_FILE_SAVE, 0,
+    CM_EDIT_CUT, CM_EDIT_COPY, CM_EDIT_PASTE, CM_EDIT_UNDO, 0,
+    CM_FIND, CM_FIND_NEXT, CM_REPLACE, CM_GOTO, 0,
+    CM_NOTE_ADD, CM_TIMESTAMP, 0,
+    CM_FILE_PRINT, CM_FILE_PREVIEW, 0,
+    CM_HELP_CONTENTS};
+// clang-format on
+constexpr int SeparatorWidth = 6;
+
+// The status-bar gadgets after CAPS and NUM, in characters.
+constexpr int PositionWidth = 10;
+constexpr int ReadOnlyWidth = 2;
+constexpr int ModifiedWidth = 1;
+
+// The caption's name of a document: its file name, "Document" while it has none.
+std::string DocumentName(TDocument* document) {
+  if (const auto* file = dynamic_cast<TFileDocument*>(document)) return file->FileTitle();
+  return std::string();
+}
+
+// The stored rectangle, unless it is empty or lies wholly off the screens
+// (a monitor since removed); then the built-in one, so the window is seen.
+URect FramePlacement(const URect& stored) {
+  const RECT screens = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  const RECT frame = {stored.Left, stored.Top, stored.Right, stored.Bottom};
+  RECT visible;
+  if (frame.right <= frame.left || frame.bottom <= frame.top ||
+      !IntersectRect(&visible, &frame, &screens))
+    return DefaultMainWindowRect;
+  return stored;
+}
+
+}  // namespace
+
+VelApp::VelApp(int argc, const char* const* argv)
+    : TApplication(AppName),
+      ArgCount(argc),
+      ArgVector(argv),
+      // Made before the settings are loaded: the settings fill its recent files.
+      DocManager(std::make_unique<UWinDocManager>()) {
+  DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
+    auto* velDocument = dynamic_cast<TVelDocument*>(&document);
+    if (!velDocument) return nullptr;
+    return std::make_unique<TVelView>(*velDocument, GetMainWindow());
+  });
+  DocManager->SetViewEvents(TDocManager::TViewEvents{
+      [this](TView& view) { ViewCreated(view); },
+      [this](TView& view) { ViewClosing(view); },
+  });
+  SetCommandTarget(DocManager.get());
+}
+
+VelApp::~VelApp() {
+  // The document and its view go before the frame they live in.
+  SetCommandTarget(nullptr);
+  DocManager.reset();
+}
+
+TVelFrame* VelApp::GetFrame() const {
+  return dynamic_cast<TVelFrame*>(GetMainWindow());
+}
+
+bool VelApp::InitInstance() {
+  LoadSettings();
+  const TCommandLine commandLine = ParseCommandLine(ArgCount, ArgVector);
+  PrintOnly = commandLine.PrintOnly;
+  StartupFile = commandLine.StartupFile;
+  // The frame opens where it was last shown; the system's show state is
+  // not used.
+  SetMainWindowShow(PrintOnly ? SW_SHOWMINNOACTIVE : SW_SHOW);
+  if (!TApplication::InitInstance()) return false;
+  TVelFrame* frame = GetFrame();
+  DragAcceptFiles(frame->GetHandle(), TRUE);
+  ApplyBarSettings();
+  frame->PostMessage(WM_COMMAND, MAKEWPARAM(CmStartupOpen, 0), 0);
+  return true;
+}
+
+void VelApp::InitMainWindow() {
+  auto frame = std::make_unique<TVelFrame>(nullptr, AppName);
+  MainWindowRect = FramePlacement(MainWindowRect);
+  const URect& rect = MainWindowRect;
+  frame->Attr.X = rect.Left;
+  frame->Attr.Y = rect.Top;
+  frame->Attr.W = rect.Right - rect.Left;
+  frame->Attr.H = rect.Bottom - rect.Top;
+  frame->SetIcon(IDI_VEL);
+  frame->AssignMenu(IDM_MAIN);
+  frame->SetAcceleratorTable(IDA_MAIN);
+
+  auto toolBar = std::make_unique<TControlBar>(frame.get());
+  for (unsigned id : ToolBarLayout) {
+    if (id)
+      toolBar->AddButton(id);
+    else
+      toolBar->AddSeparator(SeparatorWidth);
+  }
+  ControlBar = frame->InsertToolBar(std::move(toolBar));
+
+  auto statusBar =
+      std::make_unique<TStatusBar>(frame.get(), true, TStatusBar::CapsLock | TStatusBar::NumLock);
+  TTextGadget& position =
+      statusBar->Insert(std::make_unique<TTextGadget>(PositionWidth, TTextGadget::Right));
+  TTextGadget& readOnly =
+      statusBar->Insert(std::make_unique<TTextGadget>(ReadOnlyWidth, TTextGadget::Center));
+  TTextGadget& modified =
+      statusBar->Insert(std::make_unique<TTextGadget>(ModifiedWidth, TTextGadget::Center));
+  StatusBar = frame->InsertStatusBar(std::move(statusBar));
+  frame->SetIndicatorGadgets(&position, &readOnly, &modified);
+  UWinDocManager* docManager = DocManager.get();
+  frame->SetAutosaveHandler([docManager] { docManager->AutosaveCurrent(); });
+
+  DocManager->SetMainWindow(frame.get());
+  SetMainWindow(std::move(frame));
+}
+
+void VelApp::ApplyBarSettings() {
+  TVelFrame* frame = GetFrame();
+  if (!frame) return;
+  frame->ShowToolBar(EditorConfig.ShowToolbar);
+  frame->ShowStatusBar(EditorConfig.ShowStatusbar);
+  frame->ShowTooltips(EditorConfig.ShowTooltips);
+}
+
+bool VelApp::EvCommand(unsigned id) {
+  switch (id) {
+    case CmStartupOpen:
+      StartupOpen();
+      return true;
+    case CM_HELP_ABOUT:
+      ShowAbout();
+      return true;
+  }
+  return TApplication::EvCommand(id);
+}
+
+bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
+  if (enabler.GetId() == CM_HELP_ABOUT) {
+    enabler.Enable(true);
+    return true;
+  }
+  return TApplication::EvCommandEnable(enabler);
+}
+
+bool VelApp::CanClose() {
+  return DocManager->CanClose() && TApplication::CanClose();
+}
+
+void VelApp::StartupOpen() {
+  TDocument* document = nullptr;
+  if (!StartupFile.empty()) document = DocManager->OpenDocument(StartupFile);
+  if (PrintOnly) {
+    // Printing without a dialog comes with the printing commands; until then
+    // the program ends as it would after printing.
+    if (TWindow* frame = GetMainWindow()) frame->CloseWindow();
+    return;
+  }
+  if (!document) DocManager->CmNew();
+}
+
+void VelApp::ViewCreated(TView& view) {
+  TVelFrame* frame = GetFrame();
+  auto* window = dynamic_cast<TUSplitWindowView*>(&view);
+  if (!frame || !window) return;
+  window->SetParent(frame);
+  if (!window->GetHandle()) window->CreateView();
+  if (!window->IsUsable()) {
+    frame->SetClientWindow(nullptr);
+    return;
+  }
+  frame->SetClientWindow(window);
+  UpdateCaption();
+}
+
+void VelApp::ViewClosing(TView& view) {
+  TVelFrame* frame = GetFrame();
+  // At the end of the run the frame's window is gone before the document.
+  if (!frame || !frame->GetHandle()) return;
+  if (frame->GetClientWindow() == dynamic_cast<TWindow*>(&view)) frame->SetClientWindow(nullptr);
+  frame->SetDocTitle(nullptr, 0);
+  CaptionTitle.clear();
+  CaptionSet = false;
+}
+
+void VelApp::UpdateCaption() {
+  TVelFrame* frame = GetFrame();
+  if (!frame) return;
+  TDocument* document = DocManager->GetCurrentDoc();
+  const std::string title = DocumentName(document);
+  if (CaptionSet && title == CaptionTitle) return;
+  frame->SetDocTitle(document ? title.c_str() : nullptr, 0);
+  CaptionTitle = title;
+  CaptionSet = true;
+}
+
+bool VelApp::IdleAction(long idleCount) {
+  // A save under another name changes the document's name without telling
+  // the frame.
+  if (DocManager->GetCurrentView()) UpdateCaption();
+  return TApplication::IdleAction(idleCount);
+}
+
+void VelApp::ShowAbout() {
+  VelAboutDlg dialog(GetMainWindow());
+  dialog.Execute();
+}
+
+int VelApp::TermInstance(int status) {
+  status = TApplication::TermInstance(status);
+  SaveSettings();
+  return status;
+}

@@ -1,0 +1,65 @@
+// VelApp: the application object. It loads the settings, reads the command
+// line, builds the main frame with its bars, opens the document named on
+// the command line (or a new one) as the first thing in the message loop,
+// and writes the settings back at the end of the run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/win32/Application.h"
+
+class TControlBar;
+class TStatusBar;
+class TVelFrame;
+class TView;
+class UWinDocManager;
+
+// The command posted at start-up that opens the first document.
+constexpr unsigned CmStartupOpen = 199;
+
+class VelApp : public TApplication {
+public:
+  // argv[0] is the program; the rest is the command line.
+  VelApp(int argc, const char* const* argv);
+  ~VelApp() override;
+
+  bool EvCommand(unsigned id) override;
+  bool EvCommandEnable(TCommandEnabler& enabler) override;
+  // The open document may go (the save question), then the windows.
+  bool CanClose() override;
+
+  TVelFrame* GetFrame() const;
+  UWinDocManager& GetDocManager() const { return *DocManager; }
+  bool IsPrintOnly() const { return PrintOnly; }
+  const std::string& GetStartupFile() const { return StartupFile; }
+
+  // Shows or hides the tool bar, the status bar and the tooltips as the
+  // editor settings say; used at start and after the editor options.
+  void ApplyBarSettings();
+
+protected:
+  bool InitInstance() override;
+  void InitMainWindow() override;
+  int TermInstance(int status) override;
+  bool IdleAction(long idleCount) override;
+
+private:
+  void StartupOpen();
+  void ViewCreated(TView& view);
+  void ViewClosing(TView& view);
+  void UpdateCaption();
+  void ShowAbout();
+
+  int ArgCount;
+  const char* const* ArgVector;
+  std::unique_ptr<UWinDocManager> DocManager;
+  TStatusBar* StatusBar = nullptr;
+  TControlBar* ControlBar = nullptr;
+  bool PrintOnly = false;
+  std::string StartupFile;
+  // The caption last given to the frame, so that idle time only touches it
+  // when the document's name changed (a save under another name).
+  std::string CaptionTitle;
+  bool CaptionSet = false;
+};

@@ -1,0 +1,137 @@
+#include "app/win32/VelFrame.h"
+
+#include "config/UserConfig.h"
+#include "sys/Sys.h"
+#include "timer/Timer.h"
+
+namespace {
+
+const char AppName[] = "Vel";
+
+}  // namespace
+
+UINT VelTimerMessage() {
+  static const UINT message = RegisterWindowMessageA("VelTimerMessage");
+  return message;
+}
+
+TVelFrame::TVelFrame(TWindow* parent, const char* title)
+    : TDecoratedFrame(parent, title, nullptr, true) {
+  // Registered before any window exists, so the number is the same for the
+  // whole run.
+  VelTimerMessage();
+}
+
+TVelFrame::~TVelFrame() {
+  Timer.reset();
+  if (ProgramIndicators == this) ProgramIndicators = nullptr;
+}
+
+void TVelFrame::SetDocTitle(const char* title, int index) {
+  if (index < 0) return;
+  if (title && *title)
+    SetCaption(std::string(title) + " - " + AppName);
+  else
+    SetCaption(AppName);
+}
+
+TControlBar* TVelFrame::InsertToolBar(std::unique_ptr<TControlBar> bar) {
+  ToolBar = Insert(std::move(bar), Top);
+  return ToolBar;
+}
+
+TStatusBar* TVelFrame::InsertStatusBar(std::unique_ptr<TStatusBar> bar) {
+  StatusBarWindow = Insert(std::move(bar), Bottom);
+  return StatusBarWindow;
+}
+
+void TVelFrame::SetIndicatorGadgets(TTextGadget* position, TTextGadget* readOnly,
+                                    TTextGadget* modified) {
+  PositionGadget = position;
+  ReadOnlyGadget = readOnly;
+  ModifiedGadget = modified;
+  ProgramIndicators = this;
+}
+
+void TVelFrame::ShowBar(TWindow* bar, TLocation location, bool show) {
+  if (!bar || IsInserted(*bar) == show) return;
+  if (show)
+    Insert(*bar, location);
+  else
+    Remove(*bar);
+  Layout();
+}
+
+void TVelFrame::ShowToolBar(bool show) {
+  ShowBar(ToolBar, Top, show);
+}
+
+void TVelFrame::ShowStatusBar(bool show) {
+  ShowBar(StatusBarWindow, Bottom, show);
+}
+
+void TVelFrame::ShowTooltips(bool show) {
+  if (ToolBar) ToolBar->EnableTooltips(show);
+}
+
+void TVelFrame::SetGadgetText(TTextGadget* gadget, const std::string& text) {
+  if (gadget) gadget->SetText(text);
+}
+
+void TVelFrame::SetPositionText(const std::string& text) {
+  SetGadgetText(PositionGadget, text);
+}
+
+void TVelFrame::SetReadOnlyText(const std::string& text) {
+  SetGadgetText(ReadOnlyGadget, text);
+}
+
+void TVelFrame::SetModifiedText(const std::string& text) {
+  SetGadgetText(ModifiedGadget, text);
+}
+
+void TVelFrame::SetupWindow() {
+  TDecoratedFrame::SetupWindow();
+  Schedule.Start(sys::Now(), EditorConfig.SavePeriod);
+  Timer = std::make_unique<TMsgTimer>(TimerPeriod, this, VelTimerMessage());
+  Timer->Start();
+}
+
+void TVelFrame::CleanupWindow() {
+  // The gadgets go with the status bar; the view must not write into them.
+  if (ProgramIndicators == this) ProgramIndicators = nullptr;
+  PositionGadget = ReadOnlyGadget = ModifiedGadget = nullptr;
+  Timer.reset();
+  TDecoratedFrame::CleanupWindow();
+}
+
+bool TVelFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == VelTimerMessage() && message != 0) {
+    TimerMessage();
+    result = 1;
+    return true;
+  }
+  return TDecoratedFrame::HandleMessage(message, wParam, lParam, result);
+}
+
+void TVelFrame::TimerMessage() {
+  const TFrameClock::TDue due =
+      Schedule.Tick(sys::Now(), EditorConfig.Autosave, EditorConfig.SavePeriod);
+  if (due.Autosave && AutosaveHandler) AutosaveHandler();
+}
+
+void TVelFrame::RememberPlacement() {
+  if (!Handle || IsIconic(Handle) || IsZoomed(Handle)) return;
+  const RECT rect = GetWindowRect();
+  MainWindowRect = URect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+bool TVelFrame::EvMove(int x, int y) {
+  RememberPlacement();
+  return TDecoratedFrame::EvMove(x, y);
+}
+
+bool TVelFrame::EvSize(unsigned sizeType, int width, int height) {
+  if (sizeType == SIZE_RESTORED) RememberPlacement();
+  return TDecoratedFrame::EvSize(sizeType, width, height);
+}

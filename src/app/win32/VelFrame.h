@@ -1,0 +1,80 @@
+// TVelFrame: the main window. A decorated frame with the tool bar at the top,
+// the status bar at the bottom and the open document's view as its client.
+// It shows the document's name in its caption, remembers its normal-state
+// rectangle in the settings, drives autosave from its 15-second timer and
+// carries the view's status indicators into the status bar.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/FrameClock.h"
+#include "platform/win32/Frame.h"
+#include "platform/win32/Gadgets.h"
+#include "view/Indicators.h"
+
+class TMsgTimer;
+
+// The registered message the frame's timer posts to it ("VelTimerMessage").
+UINT VelTimerMessage();
+
+class TVelFrame : public TDecoratedFrame, public TIndicators {
+public:
+  // The period of the frame's timer, in tenths of a second.
+  static constexpr int TimerPeriod = 150;
+
+  TVelFrame(TWindow* parent, const char* title);
+  ~TVelFrame() override;
+
+  // The caption: "<title> - Vel", or "Vel" for an empty or missing title.
+  // A negative index leaves the caption as it is.
+  void SetDocTitle(const char* title, int index = 0);
+
+  // The bars; the frame owns them. Each is inserted at its edge.
+  TControlBar* InsertToolBar(std::unique_ptr<TControlBar> bar);
+  TStatusBar* InsertStatusBar(std::unique_ptr<TStatusBar> bar);
+  TControlBar* GetToolBar() const { return ToolBar; }
+  // The status bar owns the gadgets; the frame writes the indicators into them.
+  void SetIndicatorGadgets(TTextGadget* position, TTextGadget* readOnly, TTextGadget* modified);
+
+  // Puts a bar into the layout and shows it, or takes it out and hides it,
+  // then lays the frame out again; nothing when it already is as asked.
+  void ShowToolBar(bool show);
+  void ShowStatusBar(bool show);
+  void ShowTooltips(bool show);
+  bool ToolBarShown() const { return ToolBar && IsInserted(*ToolBar); }
+  bool StatusBarShown() const { return StatusBarWindow && IsInserted(*StatusBarWindow); }
+
+  // What a due autosave runs (the document manager's autosave of the current
+  // document); none until set.
+  void SetAutosaveHandler(std::function<void()> handler) { AutosaveHandler = std::move(handler); }
+  const TFrameClock& Clock() const { return Schedule; }
+
+  // The view's indicators.
+  void SetPositionText(const std::string& text) override;
+  void SetReadOnlyText(const std::string& text) override;
+  void SetModifiedText(const std::string& text) override;
+
+protected:
+  void SetupWindow() override;
+  void CleanupWindow() override;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool EvMove(int x, int y) override;
+  bool EvSize(unsigned sizeType, int width, int height) override;
+
+private:
+  void ShowBar(TWindow* bar, TLocation location, bool show);
+  void RememberPlacement();
+  void TimerMessage();
+  void SetGadgetText(TTextGadget* gadget, const std::string& text);
+
+  std::unique_ptr<TMsgTimer> Timer;
+  TFrameClock Schedule;
+  std::function<void()> AutosaveHandler;
+  TControlBar* ToolBar = nullptr;
+  TStatusBar* StatusBarWindow = nullptr;
+  TTextGadget* PositionGadget = nullptr;
+  TTextGadget* ReadOnlyGadget = nullptr;
+  TTextGadget* ModifiedGadget = nullptr;
+};
