@@ -1,0 +1,110 @@
+// Documents that cannot be opened: the program says why, then starts the
+// user with an empty new document and leaves the file as it was.
+#include <functional>
+
+#include "Documents.h"
+#include "VelTest.h"
+#include "resources/resource.h"
+
+namespace e2e {
+namespace {
+
+struct TFailureCase {
+  const char* Name;
+  const char* FileName;
+  // Writes the file; null leaves it missing.
+  std::function<bool(const std::string& path)> Make;
+  // Typed into the password dialog when one is expected; null for none.
+  const char* Password;
+};
+
+void PrintTo(const TFailureCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class OpenFailure : public VelTest, public ::testing::WithParamInterface<TFailureCase> {};
+
+// Answers the password dialog: types into its edit and presses OK.
+::testing::AssertionResult AnswerPassword(TVelProcess& app, const std::string& password) {
+  const TBox dialog = app.WaitBox("Get Password");
+  if (!dialog.Window) {
+    return ::testing::AssertionFailure() << "no password dialog; " << app.DescribeBoxes();
+  }
+  HWND edit = GetDlgItem(dialog.Window, IDC_PASSWORD);
+  if (!edit) return ::testing::AssertionFailure() << "the dialog has no password edit";
+  for (char c : password) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+  if (!app.Press(dialog, IDOK)) return ::testing::AssertionFailure() << "OK cannot be pressed";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_P(OpenFailure, ReportsAndStartsAnEmptyDocument) {
+  const TFailureCase& c = GetParam();
+  const std::string path = File(c.FileName);
+  if (c.Make) {
+    ASSERT_TRUE(c.Make(path));
+  }
+  const std::string before = c.Make ? ReadFileBytes(path) : "";
+
+  TVelProcess app;
+  ASSERT_TRUE(Start(app, {path}));
+  if (c.Password) {
+    ASSERT_TRUE(AnswerPassword(app, c.Password));
+  }
+  ASSERT_TRUE(Acknowledge(app, "Error reading file"));
+  ASSERT_TRUE(Acknowledge(app, "Unable to open document."));
+
+  // A new document has no file, so its title is the placeholder name.
+  EXPECT_TRUE(app.WaitShown("Document - Vel", 0))
+      << "caption \"" << WindowText(app.Frame()) << "\", " << app.ItemCount() << " items; "
+      << app.DescribeBoxes();
+  EXPECT_EQ(app.EditorText(), "");
+  EXPECT_FALSE(IsWindowEnabled(app.Editor())) << "no current note";
+  EXPECT_EQ(WaitFor("0/0", [&] { return Position(app); }), "0/0");
+  EXPECT_EQ(ModifiedMark(app), "");
+  // Nothing to save, and no note for the note commands.
+  EXPECT_FALSE(app.MenuEnabled(CM_FILE_SAVE));
+  for (UINT command : {CM_NOTE_CUT, CM_NOTE_COPY, CM_NOTE_DELETE, CM_NOTE_RENAME, CM_GOTO}) {
+    const int state = app.MenuState(command);
+    EXPECT_NE(state, -1) << "command " << command << " missing from the menu";
+    EXPECT_NE(state, MF_ENABLED) << "command " << command << " offered without a note";
+  }
+
+  EXPECT_TRUE(CloseQuietly(app)) << "an untouched new document closes without a question";
+  if (c.Make) {
+    EXPECT_TRUE(ReadFileBytes(path) == before) << "the file that failed to open was changed";
+  } else {
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing created";
+  }
+}
+
+const TFailureCase FailureCases[] = {
+    {"Missing", "missing.vel", nullptr, nullptr},
+    {"Damaged", "damaged.vel",
+     [](const std::string& path) { return WriteFileBytes(path, DamagedImage(ThreeNotes())); },
+     nullptr},
+    {"WrongPassword", "secret.vel",
+     [](const std::string& path) { return WriteEncrypted(path, ThreeNotes(), "right"); }, "wrong"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, OpenFailure, ::testing::ValuesIn(FailureCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class EncryptedDocument : public VelTest {};
+
+// The same encrypted file opens with the right password: the dialog's answer
+// is what decides.
+TEST_F(EncryptedDocument, OpensWithTheRightPassword) {
+  const std::string path = File("secret.vel");
+  ASSERT_TRUE(WriteEncrypted(path, ThreeNotes(), "right"));
+  TVelProcess app;
+  ASSERT_TRUE(Start(app, {path}));
+  ASSERT_TRUE(AnswerPassword(app, "right"));
+  EXPECT_TRUE(app.WaitShown("secret.vel - Vel", 3))
+      << "caption \"" << WindowText(app.Frame()) << "\"; " << app.DescribeBoxes();
+  EXPECT_EQ(app.EditorText(), ThreeNotesInTitleOrder()[0].second);
+  EXPECT_EQ(WaitFor("1/3", [&] { return Position(app); }), "1/3");
+  EXPECT_TRUE(CloseQuietly(app));
+}
+
+}  // namespace
+}  // namespace e2e

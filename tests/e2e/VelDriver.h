@@ -1,0 +1,139 @@
+// Drives the real vel32.exe from outside, as a user would: starts it with a
+// document, finds its windows, clicks, types, reads what it shows, answers
+// its message boxes and closes it. Also the settings key it reads and
+// writes, and a screenshot of its window.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TProbeBlock;
+
+namespace e2e {
+
+// How long the program may take for any one step under Wine.
+constexpr DWORD StepTimeout = 15000;
+
+// Polls `condition` every few milliseconds until it holds or `timeout` runs out.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeout = StepTimeout);
+
+// vel32.exe as a path this process can start: from VEL32_EXE, a Unix path
+// under Wine becomes its Z: form. Empty when the variable is not set.
+std::string VelExePath();
+// The working folder with a trailing backslash.
+std::string WorkingFolder();
+
+std::string WindowText(HWND window);
+std::string ClassName(HWND window);
+// The window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND window);
+bool operator==(const RECT& a, const RECT& b);
+std::string ToString(const RECT& rect);
+
+// A message box or dialog of the program, and what it says.
+struct TBox {
+  HWND Window = nullptr;
+  std::string Caption;
+  std::string Text;  // the message text, or the dialog's first static
+};
+
+// The running program.
+class TVelProcess {
+public:
+  TVelProcess() = default;
+  // Ends a program that is still running, so that a failed test leaves nothing behind.
+  ~TVelProcess();
+  TVelProcess(const TVelProcess&) = delete;
+  TVelProcess& operator=(const TVelProcess&) = delete;
+
+  // Starts vel32.exe with the arguments (each quoted), in `folder` when one
+  // is given, else in this program's working folder. False with `error`.
+  bool Start(const std::vector<std::string>& arguments, std::string& error,
+             const std::string& folder = "");
+  DWORD ProcessId() const { return Info.dwProcessId; }
+  HANDLE Process() const { return Info.hProcess; }
+
+  // The main window: the process's visible top-level window with a menu.
+  HWND WaitMainWindow(DWORD timeout = StepTimeout);
+  HWND Frame() const { return MainWindow; }
+  // The view's controls, found below the main window by control id.
+  HWND List() const;
+  HWND Editor() const;
+  // The client (view) window, the tool bar and the status bar: direct
+  // children of the main window; null when there is none.
+  HWND View() const;
+  HWND ToolBar() const;
+  HWND StatusBar() const;
+
+  // Waits until the main window shows `caption` and its list holds `count` items.
+  bool WaitShown(const std::string& caption, int count, DWORD timeout = StepTimeout);
+
+  // Visible dialogs and message boxes of the program (class #32770).
+  std::vector<TBox> Boxes() const;
+  // Waits for a box whose caption is `caption`; an empty result on timeout.
+  TBox WaitBox(const std::string& caption, DWORD timeout = StepTimeout);
+  // Presses the box's button with that id, as a click on it would.
+  bool Press(const TBox& box, int buttonId);
+
+  // The list: count, selection, and a click on item `index`.
+  int ItemCount() const;
+  int Selection() const;
+  bool ClickItem(int index);
+  // A key pressed in the list (VK_DOWN, VK_END...).
+  void ListKey(UINT virtualKey);
+  // Characters typed into the editor.
+  void Type(const std::string& text);
+  std::string EditorText() const;
+  // The editor's selection: start and end.
+  std::pair<int, int> EditorSelection() const;
+
+  // The status bar's gadget texts, left to right, read inside the program;
+  // empty when the bar cannot be read.
+  std::vector<std::string> StatusTexts();
+  // Menu command state (MF_GRAYED ...) as the program's enablers set it
+  // when the popup opens; -1 when the command is not in the menu.
+  int MenuState(UINT commandId);
+  bool MenuEnabled(UINT commandId) { return MenuState(commandId) == MF_ENABLED; }
+  // Tool-bar button state by command; -1 when there is no such button.
+  int ToolButtonEnabled(UINT commandId) const;
+
+  // Sends WM_CLOSE to the main window.
+  void Close();
+  // Waits for the program to end; false on timeout.
+  bool WaitExit(DWORD& exitCode, DWORD timeout = StepTimeout);
+  bool Running() const;
+
+  // The texts of every box still open, for failure messages.
+  std::string DescribeBoxes() const;
+
+private:
+  HWND FindChildById(int id) const;
+  bool Probe(WPARAM query, LPARAM argument, ::TProbeBlock& block);
+
+  PROCESS_INFORMATION Info = {};
+  HWND MainWindow = nullptr;
+  HHOOK ProbeHook = nullptr;
+};
+
+// The program's settings key, HKCU\Software\Fenmoor\Vel\1.0, and the key of
+// the earlier release it falls back to.
+extern const char* const SettingsKey;
+extern const char* const LegacySettingsKey;
+// Deletes both keys with everything in them.
+void ResetSettings();
+bool ReadSetting(const char* name, std::string& value);
+bool ReadSetting(const char* name, DWORD& value);
+void WriteSetting(const char* name, const std::string& value);
+void WriteSetting(const char* name, DWORD value);
+
+// Writes what the screen shows of the window into a 24-bit BMP file.
+bool SaveWindowBitmap(HWND window, const std::string& path, std::string& error);
+
+// Whole files.
+std::string ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace e2e

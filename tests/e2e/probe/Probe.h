@@ -1,0 +1,36 @@
+// The in-process probe: a message hook that the driver installs on the
+// program's user-interface thread, because Wine keeps menus and the status
+// bar's texts out of reach of other processes. The driver posts a query
+// message to a window of the program; the hook answers it from inside the
+// program into a shared block named after the program's process id.
+#pragma once
+
+#include <windows.h>
+
+// Registered message of a query; wParam is the query, lParam its argument.
+constexpr const char* ProbeQueryMessage = "VelE2EProbeQuery";
+// Shared block and done event, formatted with the program's process id.
+constexpr const char* ProbeBlockName = "VelE2EProbeBlock-%lu";
+constexpr const char* ProbeDoneName = "VelE2EProbeDone-%lu";
+
+enum TProbeQuery : WPARAM {
+  // The state of menu command lParam in the window's menu, after the window
+  // has seen WM_INITMENUPOPUP for the popup that holds it.
+  ProbeMenuState = 1,
+  // The texts of the status bar lParam (a window handle), by SB_GETTEXT.
+  ProbeStatusTexts = 2,
+};
+
+constexpr int ProbeMaxTexts = 16;
+constexpr int ProbeTextSize = 128;
+
+struct TProbeBlock {
+  LONG Found;  // 0 when the query found nothing to answer
+  UINT MenuState;
+  LONG TextCount;
+  char Texts[ProbeMaxTexts][ProbeTextSize];
+};
+
+// Exported by the DLL as "InstallProbe": installs the hook on a thread of
+// another process; null on failure.
+extern "C" __declspec(dllexport) HHOOK InstallProbe(DWORD threadId);
