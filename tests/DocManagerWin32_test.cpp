@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramResources.h"
 #include "files/win32/PasswordDlg.h"
 #include "resources/resource.h"
 
@@ -135,22 +136,7 @@ void CALLBACK PlayTimer(HWND, UINT, UINT_PTR, DWORD) {
 
 class PasswordDialogTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path(self);
-    path = path.substr(0, path.find_last_of("\\/") + 1) + "..\\src\\vel32.exe";
-    Program = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!Program) GTEST_SKIP() << "vel32.exe (the dialog resource) is not built";
-    Previous = GetModuleInstance();
-    SetModuleInstance(Program);
-  }
-  void TearDown() override {
-    if (!Program) return;
-    SetModuleInstance(Previous);
-    FreeLibrary(Program);
-  }
-
+  void SetUp() override { ASSERT_TRUE(Resources.Loaded()) << ProgramPath() << " cannot be loaded"; }
   // Runs GetPassword or SetNewPassword with the script playing the user.
   bool Ask(DialogScript& script, std::string& password, bool newPassword = false) {
     Script = &script;
@@ -162,8 +148,7 @@ protected:
     return result;
   }
 
-  HMODULE Program = nullptr;
-  HINSTANCE Previous = nullptr;
+  ProgramResources Resources;
 };
 
 }  // namespace

@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "ProgramResources.h"
 #include "app/win32/RCVersion.h"
 #include "resources/resource.h"
 
 namespace {
-
-// The built program sits beside the tests' folder.
-std::string ProgramPath() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string self(path, length);
-  return self.substr(0, self.find_last_of("\\/") + 1) + "..\\src\\vel32.exe";
-}
 
 class ResourcesTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramResources.h"
 #include "TestSupport.h"
 #include "platform/win32/Window.h"
 
@@ -172,13 +173,6 @@ std::vector<std::string> ExportedNames(const std::string& image) {
     names.emplace_back(image.c_str() + nameAt);
   }
   return names;
-}
-
-std::string ProgramPath() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string self(path, length);
-  return self.substr(0, self.find_last_of("\\/") + 1) + "..\\src\\vel32.exe";
 }
 
 TEST(TimerWin32Test, ProgramExportsTheCallbackByItsPlainName) {
