@@ -1,0 +1,50 @@
+#include "files/FileOptions.h"
+
+#include "model/VelDocument.h"
+#include "resources/Strings.h"
+
+static_assert(TFileOptsDlgXfer::MaxDocTitle == TVelDocument::MaxDocTitle,
+              "the title edit holds what the document keeps");
+
+TFileOptsDlgXfer FileOptionsFrom(const TVelDocument& document) {
+  TFileOptsDlgXfer record;
+  record.Encrypted = document.IsEncrypted();
+  record.Password = document.GetPassword();
+  record.Confirmation = document.GetPassword();
+  record.ReadOnly = document.IsReadOnly();
+  record.DocTitle = document.GetDocTitle().substr(0, TFileOptsDlgXfer::MaxDocTitle);
+  return record;
+}
+
+TFileOptsEnabling FileOptionsEnabling(bool encryptedTicked, bool documentReadOnly) {
+  TFileOptsEnabling enabling;
+  enabling.Encrypted = !documentReadOnly;
+  enabling.Passwords = encryptedTicked && !documentReadOnly;
+  // The read-only state is shown here, never changed.
+  enabling.ReadOnly = false;
+  enabling.DocTitle = !documentReadOnly;
+  return enabling;
+}
+
+TFileOptsOutcome ApplyFileOptions(TVelDocument& document, const TFileOptsDlgXfer& record) {
+  document.SetReadOnly(record.ReadOnly);
+  // A read-only document showed every other control disabled: there is
+  // nothing else the user could have changed. Taking the fields anyway would
+  // refuse, with no way to correct it, an encrypted document still waiting
+  // for its password.
+  if (document.IsReadOnly()) return {};
+  document.SetDocTitle(record.DocTitle);
+  if (record.Encrypted) {
+    // The edits hold at most this much, and a longer password could never be
+    // typed again when the document is opened.
+    const std::string password = record.Password.substr(0, TFileOptsDlgXfer::MaxPassword);
+    const std::string confirmation = record.Confirmation.substr(0, TFileOptsDlgXfer::MaxPassword);
+    if (password != confirmation) return {IDS_OPTIONS_MISMATCH};
+    if (password.empty()) return {IDS_OPTIONS_NULL_PASSWORD};
+    document.SetEncrypted(true);
+    document.SetPassword(password);
+  } else {
+    document.SetEncrypted(false);
+  }
+  return {};
+}
