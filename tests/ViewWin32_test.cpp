@@ -314,12 +314,18 @@ TEST_F(ViewTest, AddedAndRenamedNotesBecomeCurrentInTitleOrder) {
   EXPECT_EQ(Editor().GetText(), "added");
 }
 
-TEST_F(ViewTest, DoubleClickingATitleAsksForTheRenameCommand) {
+// The view carries the rename out itself (its dialog is tested with the
+// commands); here the read-only document keeps it from asking at all.
+TEST_F(ViewTest, DoubleClickingATitleIsTheViewsOwnRenameCommand) {
   AddThreeNotes();
+  Document.SetReadOnly(true);
+  Document.SetDirty(false);
   OpenView();
   View->SendMessage(WM_COMMAND, MAKEWPARAM(TVelView::TitleListId, LBN_DBLCLK),
                     reinterpret_cast<LPARAM>(List().GetHandle()));
-  EXPECT_EQ(Frame.Commands, std::vector<unsigned>{307});
+  EXPECT_TRUE(Frame.Commands.empty());
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "bravo", "charlie"}));
+  EXPECT_FALSE(Document.IsDirty());
 }
 
 TEST_F(ViewTest, TheRightButtonLeavesTheSelectionAlone) {

@@ -1,6 +1,7 @@
 #include "view/win32/Edit64.h"
 
 #include "resources/resource.h"
+#include "view/NoteCommands.h"
 
 namespace {
 
@@ -40,12 +41,38 @@ bool TEdit64::EvCommand(unsigned id) {
     case CM_EDIT_CLEAR:
       Clear();
       return true;
+    case CM_EDIT_CLEAR_ALL:
+      // As a selection cleared, so that Undo brings the text back.
+      SetSelection(0, -1);
+      Clear();
+      return true;
     default:
       return TEdit::EvCommand(id);
   }
 }
 
+bool TEdit64::EvCommandEnable(TCommandEnabler& enabler) {
+  TNoteCommandState state;
+  if (Handle) {
+    state.EditorModified = IsModified();
+    state.EditorHasText = ::GetWindowTextLengthA(Handle) > 0;
+    int start = 0;
+    int end = 0;
+    GetSelection(start, end);
+    state.SelectionEmpty = start == end;
+    state.ClipboardHasText = ::IsClipboardFormatAvailable(CF_TEXT) != FALSE;
+  }
+  bool known = false;
+  const bool enabled = EditCommandEnabled(enabler.GetId(), state, known);
+  if (!known) return TEdit::EvCommandEnable(enabler);
+  enabler.Enable(enabled);
+  return true;
+}
+
 void TEdit64::TrackPopup(POINT screenPoint) {
+  // The menu's items are answered along the focus chain, which must start
+  // here for the editor's own commands.
+  if (::GetFocus() != Handle) SetFocus();
   const UINT id =
       static_cast<UINT>(TrackPopupMenu(PopupMenu, TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD,
                                        screenPoint.x, screenPoint.y, 0, Handle, nullptr));
@@ -57,6 +84,12 @@ bool TEdit64::EvRButtonDown(unsigned /*modKeys*/, POINT point) {
   ClientToScreen(Handle, &point);
   TrackPopup(point);
   return true;
+}
+
+bool TEdit64::EvKeyDown(unsigned key, unsigned /*flags*/) {
+  // The character the key makes still arrives and reaches the accelerators.
+  return key == 'A' && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&
+         ::GetKeyState(VK_SHIFT) >= 0;
 }
 
 bool TEdit64::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

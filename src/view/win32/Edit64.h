@@ -18,12 +18,16 @@ public:
   void SetPopupMenu(HMENU menu);
   HMENU GetPopupMenu() const { return PopupMenu; }
 
-  // The editor's own commands: undo, cut, copy, paste and clear.
+  // The editor's own commands: undo, cut, copy, paste, clear the selection
+  // and clear all; they reach it while it has the focus.
   bool EvCommand(unsigned id) override;
+  bool EvCommandEnable(TCommandEnabler& enabler) override;
 
 protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool EvRButtonDown(unsigned modKeys, POINT point) override;
+  // Ctrl+A adds a note; some edit controls would also select all on it.
+  bool EvKeyDown(unsigned key, unsigned flags) override;
 
 private:
   void TrackPopup(POINT screenPoint);

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/VelDocument.h"
+#include "view/NoteCommands.h"
 #include "view/win32/Edit64.h"
 #include "view/win32/SplitWindowView.h"
 #include "view/win32/TitleList.h"
@@ -54,6 +56,36 @@ public:
   void SplitMoved() override;
 
   bool Notify(unsigned event, std::intptr_t item) override;
+
+  // The note commands and their enabling rules.
+  bool EvCommand(unsigned id) override;
+  bool EvCommandEnable(TCommandEnabler& enabler) override;
+  // Ctrl+Shift+letter or digit jumps to a note by its initial.
+  bool PreProcessMsg(MSG& message) override;
+
+  // The command handlers, also for callers that do not go through the
+  // command chain; those that change the document do nothing when it is
+  // read-only.
+  void CmAdd();
+  void CmCut();
+  void CmCopy();
+  void CmPaste();
+  void CmDelete();
+  void CmDuplicate();
+  void CmRename();
+  void CmRevert();
+  // First, last, next or previous note (391-394); nothing when no note is
+  // current.
+  void CmMove(unsigned id);
+  void CmBack();
+  // True when the key was one of the letter jumps (swallowed).
+  bool LetterJump(unsigned virtualKey);
+  void CmGoto();
+  void CmSelectAll();
+  void CmTimestamp();
+  void CmFillText();
+  void CmFileOptions();
+
   // The editor holds typing not yet stored in the document.
   bool IsDirty() const override;
   // The view's, the list's and the editor's windows.
@@ -66,6 +98,13 @@ protected:
 
 private:
   void InsertItem(int index);
+  // What the enabling rule of command id looks at.
+  TNoteCommandState CommandState(unsigned id) const;
+  // Commits, remembers the current note and makes index current.
+  void MoveTo(int index);
+  std::vector<std::string> TitleTexts() const;
+  // Replaces the editor's selection, without undo.
+  void ReplaceSelection(const std::string& text);
   void SetTabStops();
   void ApplyFonts();
 

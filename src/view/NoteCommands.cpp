@@ -1,0 +1,152 @@
+#include "view/NoteCommands.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "resources/resource.h"
+
+namespace {
+
+char Upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool IsSpace(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string Lower(const std::string& text) {
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
+  return lower;
+}
+
+bool HasInitial(const std::string& title, char initial) {
+  return !title.empty() && Upper(title[0]) == initial;
+}
+
+}  // namespace
+
+std::string FillText(const std::string& text) {
+  std::string result = text;
+  std::size_t position = 0;
+  for (;;) {
+    const std::size_t pair = result.find("\r\n", position);
+    if (pair == std::string::npos || pair + 2 >= result.size()) break;
+    const char following = result[pair + 2];
+    if (!IsSpace(following)) {
+      result.replace(pair, 2, " ");
+      position = pair + 1;
+    } else if (following == '\r') {
+      // An empty line follows: the paragraph ends with the line break after it.
+      result.erase(pair, 2);
+      position = result.compare(pair, 2, "\r\n") == 0 ? pair + 2 : pair + 1;
+    } else {
+      // An indented line keeps its own line.
+      position = pair + 3;
+    }
+  }
+  return result;
+}
+
+int MoveTarget(TNoteMove move, int current, int count) {
+  if (current < 0 || count <= 0) return -1;
+  switch (move) {
+    case TNoteMove::First:
+      return 0;
+    case TNoteMove::Last:
+      return count - 1;
+    case TNoteMove::Next:
+      return (current + 1) % count;
+    case TNoteMove::Previous:
+      return current > 0 ? current - 1 : count - 1;
+  }
+  return -1;
+}
+
+int LetterJumpTarget(const std::vector<std::string>& titles, int current, char key) {
+  const int count = static_cast<int>(titles.size());
+  if (current < 0 || current >= count) return -1;
+  const char initial = Upper(key);
+  if (current + 1 < count && HasInitial(titles[current], initial) &&
+      HasInitial(titles[current + 1], initial))
+    return current + 1;
+  for (int i = 0; i < count; ++i)
+    if (HasInitial(titles[i], initial)) return i;
+  return -1;
+}
+
+int GotoTarget(const std::vector<std::string>& titles, int current, const std::string& text) {
+  const int count = static_cast<int>(titles.size());
+  const std::string wanted = Lower(text);
+  for (int i = 0; i < count; ++i) {
+    const int index = ((current + 1 + i) % count + count) % count;
+    if (Lower(titles[index]).find(wanted) != std::string::npos) return index;
+  }
+  return -1;
+}
+
+bool NoteCommandEnabled(unsigned id, const TNoteCommandState& state, bool& known) {
+  known = true;
+  const bool writable = !state.ReadOnly;
+  const bool hasCurrent = state.Current >= 0;
+  switch (id) {
+    case CM_NOTE_ADD:
+      return writable;
+    case CM_NOTE_CUT:
+    case CM_NOTE_DELETE:
+    case CM_NOTE_DUPLICATE:
+    case CM_NOTE_RENAME:
+      return writable && hasCurrent;
+    case CM_NOTE_COPY:
+      return hasCurrent;
+    case CM_NOTE_PASTE:
+      return writable && state.ClipboardHasText;
+    case CM_NOTE_REVERT:
+      return state.EditorModified;
+    case CM_NOTE_FIRST:
+    case CM_NOTE_LAST:
+    case CM_NOTE_NEXT:
+    case CM_NOTE_PREVIOUS:
+      return hasCurrent;
+    case CM_NOTE_BACK:
+      return true;
+    case CM_GOTO:
+      return state.NoteCount > 0;
+    case CM_SELECT_ALL:
+      return state.EditorHasText;
+    case CM_FILL_TEXT:
+      return writable && !state.SelectionEmpty;
+    case CM_TIMESTAMP:
+      return writable && state.NoteCount > 0;
+    case CM_OPTIONS_AUTODIAL:
+    case CM_OPTIONS_EDITOR:
+    case CM_OPTIONS_PAGE:
+    case CM_OPTIONS_FILE:
+      return true;
+    default:
+      known = false;
+      return false;
+  }
+}
+
+bool EditCommandEnabled(unsigned id, const TNoteCommandState& state, bool& known) {
+  known = true;
+  switch (id) {
+    case CM_EDIT_UNDO:
+      return state.EditorModified;
+    case CM_EDIT_CUT:
+    case CM_EDIT_COPY:
+    case CM_EDIT_CLEAR:
+      return !state.SelectionEmpty;
+    case CM_EDIT_PASTE:
+      return state.ClipboardHasText;
+    case CM_EDIT_CLEAR_ALL:
+      return state.EditorHasText;
+    default:
+      known = false;
+      return false;
+  }
+}
