@@ -29,6 +29,7 @@ public:
     return true;
   }
   void ShowMessage(unsigned) override {}
+  void ShowMessageWith(unsigned, const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ClearHint() override {}
 };

@@ -70,6 +70,9 @@ public:
   bool Delete(const std::string&) override { return false; }
   bool Rename(const std::string&, const std::string&) override { return false; }
   bool Replace(const std::string&, const std::string&) override { return false; }
+  bool ReplaceWithBackup(const std::string&, const std::string&, const std::string&) override {
+    return false;
+  }
   bool FullPath(const std::string& path, std::string& full) override {
     full = path;
     return true;

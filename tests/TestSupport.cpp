@@ -76,11 +76,22 @@ FaultyFiles::~FaultyFiles() { sys::SetFiles(Previous); }
 
 sys::FileHandle FaultyFiles::Open(const std::string& path, unsigned access,
                                   sys::FileSharing sharing, sys::FileCreation creation) {
-  if (FailCreate && (access & sys::AccessWrite)) return sys::InvalidFile;
-  return Real.Open(path, access, sharing, creation);
+  if (!(access & sys::AccessWrite)) return Real.Open(path, access, sharing, creation);
+  Log.push_back("create " + path);
+  if (FailCreate) return sys::InvalidFile;
+  const sys::FileHandle file = Real.Open(path, access, sharing, creation);
+  if (file != sys::InvalidFile) Writing[file] = path;
+  return file;
 }
 
-bool FaultyFiles::Close(sys::FileHandle file) { return Real.Close(file); }
+bool FaultyFiles::Close(sys::FileHandle file) {
+  const auto writing = Writing.find(file);
+  if (writing != Writing.end()) {
+    Log.push_back("close " + writing->second);
+    Writing.erase(writing);
+  }
+  return Real.Close(file);
+}
 
 bool FaultyFiles::Read(sys::FileHandle file, void* buffer, std::uint32_t size,
                        std::uint32_t& done) {
@@ -106,6 +117,8 @@ std::int64_t FaultyFiles::Seek(sys::FileHandle file, std::int64_t offset, sys::S
 
 bool FaultyFiles::Flush(sys::FileHandle file) {
   ++Flushes;
+  const auto writing = Writing.find(file);
+  if (writing != Writing.end()) Log.push_back("flush " + writing->second);
   return !FailFlush && Real.Flush(file);
 }
 
@@ -117,12 +130,23 @@ bool FaultyFiles::IsReadOnly(const std::string& path) { return Real.IsReadOnly(p
 bool FaultyFiles::SetReadOnly(const std::string& path, bool readOnly) {
   return Real.SetReadOnly(path, readOnly);
 }
-bool FaultyFiles::Delete(const std::string& path) { return Real.Delete(path); }
+bool FaultyFiles::Delete(const std::string& path) {
+  Log.push_back("delete " + path);
+  return Real.Delete(path);
+}
 bool FaultyFiles::Rename(const std::string& from, const std::string& to) {
+  Log.push_back("rename " + from + " " + to);
   return Real.Rename(from, to);
 }
 bool FaultyFiles::Replace(const std::string& from, const std::string& to) {
-  return Real.Replace(from, to);
+  Log.push_back("replace " + from + " " + to);
+  return !FailReplace && Real.Replace(from, to);
+}
+bool FaultyFiles::ReplaceWithBackup(const std::string& from, const std::string& to,
+                                    const std::string& backup) {
+  Log.push_back("replace " + from + " " + to + " backup " + backup);
+  if (FailReplace) return false;
+  return FailBackup ? Real.Replace(from, to) : Real.ReplaceWithBackup(from, to, backup);
 }
 bool FaultyFiles::FullPath(const std::string& path, std::string& full) {
   return Real.FullPath(path, full);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,11 @@ std::string U32(std::uint32_t value);
 class RecordingSink : public TUFileSink {
 public:
   bool GetPassword(std::string& password) override;
-  void ShowMessage(unsigned messageId) override { Messages.push_back(messageId); }
+  void ShowMessage(unsigned messageId) override { ShowMessageWith(messageId, std::string()); }
+  void ShowMessageWith(unsigned messageId, const std::string& argument) override {
+    Messages.push_back(messageId);
+    Arguments.push_back(argument);
+  }
   void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
   void ClearHint() override { ++HintsCleared; }
 
@@ -47,13 +52,15 @@ public:
   std::vector<std::string> Passwords;
   int PasswordRequests = 0;
   std::vector<unsigned> Messages;
+  std::vector<std::string> Arguments;  // one per message; empty when it had none
   std::vector<std::string> Statuses;
   int HintsCleared = 0;
 };
 
 // The system's file layer with faults on demand: the Nth write (counting
-// from 1), every flush, or opens for writing can be made to fail. Installs
-// itself for the lifetime of the object.
+// from 1), every flush, opens for writing, the backup of a replacement or
+// the replacement itself can be made to fail. Installs itself for the
+// lifetime of the object and logs what changes files, in order.
 class FaultyFiles : public sys::FileSystem {
 public:
   FaultyFiles();
@@ -64,10 +71,16 @@ public:
   int FailWrite = 0;        // 0: none
   int FailRead = 0;         // 0: none
   bool FailFlush = false;
-  bool FailCreate = false;  // opens that write
+  bool FailCreate = false;   // opens that write
+  bool FailBackup = false;   // ReplaceWithBackup replaces without making the backup
+  bool FailReplace = false;  // Replace and ReplaceWithBackup leave both files alone
   int Writes = 0;           // writes seen so far
   int Reads = 0;
   int Flushes = 0;
+  // "create <path>", "flush <path>", "close <path>" for files opened to
+  // write; "delete <path>", "rename <from> <to>", "replace <from> <to>",
+  // "replace <from> <to> backup <backup>" (also the failed ones).
+  std::vector<std::string> Log;
 
   sys::FileHandle Open(const std::string& path, unsigned access, sys::FileSharing sharing,
                        sys::FileCreation creation) override;
@@ -84,6 +97,8 @@ public:
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Replace(const std::string& from, const std::string& to) override;
+  bool ReplaceWithBackup(const std::string& from, const std::string& to,
+                         const std::string& backup) override;
   bool FullPath(const std::string& path, std::string& full) override;
   std::uint32_t LastError() override;
   std::string ErrorText(std::uint32_t code) override;
@@ -91,6 +106,7 @@ public:
 private:
   sys::FileSystem& Real;
   sys::FileSystem* Previous;
+  std::map<sys::FileHandle, std::string> Writing;  // handles opened to write, by path
 };
 
 // Runs `write` (a writer on a document that needs several system writes)

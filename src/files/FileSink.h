@@ -15,6 +15,8 @@ public:
 
   // Shows one of the string table's messages as a warning (beep, exclamation box).
   virtual void ShowMessage(unsigned messageId) = 0;
+  // The same for a message whose "%1" is replaced by `argument`.
+  virtual void ShowMessageWith(unsigned messageId, const std::string& argument) = 0;
 
   // Replaces the status-bar message text and paints it at once.
   virtual void ShowStatus(const std::string& text) = 0;

@@ -1,5 +1,6 @@
 #include "model/VelDocument.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "config/UserConfig.h"
@@ -37,6 +38,16 @@ std::string WithExtension(const std::string& path, const std::string& extension)
   return path.substr(0, dot) + extension;
 }
 
+// File names on this platform do not tell letter case apart.
+bool SamePath(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
 #ifdef _WIN32
 constexpr char PathSeparator = '\\';
 #else
@@ -63,9 +74,10 @@ TVelDocument::~TVelDocument() {
 
 const std::string& TVelDocument::TempDirectory() {
   std::string& directory = TempDirectoryCache();
-  if (directory.empty() && !sys::GetEnv("TMP", directory) && !sys::GetEnv("TEMP", directory))
+  // A variable set to nothing names no folder: the next one is asked.
+  if (directory.empty() && (!sys::GetEnv("TMP", directory) || directory.empty()) &&
+      (!sys::GetEnv("TEMP", directory) || directory.empty()))
     directory = ".";
-  if (directory.empty()) directory = ".";
   return directory;
 }
 
@@ -181,22 +193,28 @@ bool TVelDocument::Commit(bool force) {
     if (!NewPassword || !NewPassword(password) || password.empty()) return false;
     SetPassword(password);
   }
+  const std::uint32_t previousSaved = Saved;
+  const std::uint32_t previousSaveCount = SaveCount;
   const std::string temp = TempFileName(path);
   if (temp.empty() || !WriteDocument(temp, false)) {
     if (!temp.empty()) sys::Files().Delete(temp);
     if (FileSink) FileSink->ShowMessage(IDS_ERROR_WRITING);
     return false;
   }
+  // The document file keeps its name until the new file, flushed to the
+  // disk by the writer, takes its place in one step: it exists, whole, at
+  // every moment. When that step fails the new contents stay in the
+  // temporary file, the document stays modified and the user learns where.
   sys::FileSystem& files = sys::Files();
-  if (EditorConfig.MakeBackups) {
-    const std::string backup = WithExtension(path, ".bak");
-    files.Delete(backup);
-    files.Rename(path, backup);
-  }
-  // One step, so that the document file is never missing; when it fails the
-  // new contents stay in the temporary file and the document stays modified.
-  if (!files.Replace(temp, path)) {
-    if (FileSink) FileSink->ShowMessage(IDS_ERROR_WRITING);
+  const std::string backup = WithExtension(path, ".bak");
+  // A document named like its own backup (notes.bak) has no backup.
+  const bool replaced = EditorConfig.MakeBackups && !SamePath(backup, path)
+                            ? files.ReplaceWithBackup(temp, path, backup)
+                            : files.Replace(temp, path);
+  if (!replaced) {
+    Saved = previousSaved;
+    SaveCount = previousSaveCount;
+    if (FileSink) FileSink->ShowMessageWith(IDS_SAVE_KEPT_IN_TEMP, temp);
     return false;
   }
   DeleteAutosave();

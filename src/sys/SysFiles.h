@@ -58,6 +58,13 @@ public:
   // Puts `from` in the place of `to` in one step, replacing it when it
   // exists, and does not return before the move is on the disk.
   virtual bool Replace(const std::string& from, const std::string& to) = 0;
+  // Like Replace, and the file `to` held before becomes `backup`, in place
+  // of any older backup. `to` exists, whole, at every moment: it is never
+  // moved away first. The backup is a courtesy: when it cannot be made the
+  // replacement still happens. False only when `from` has not taken the
+  // place of `to`; `from` then still exists and `to` is as it was.
+  virtual bool ReplaceWithBackup(const std::string& from, const std::string& to,
+                                 const std::string& backup) = 0;
   // Absolute form of a path; false when it cannot be formed.
   virtual bool FullPath(const std::string& path, std::string& full) = 0;
 

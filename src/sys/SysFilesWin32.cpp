@@ -134,6 +134,42 @@ public:
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
 
+  // ReplaceFile swaps the names in the file system with the replaced file's
+  // attributes kept, so the document is never absent. Without a document
+  // there is nothing to keep and it fails, so a plain move does.
+  bool ReplaceWithBackup(const std::string& from, const std::string& to,
+                         const std::string& backup) override {
+    if (GetFileAttributesA(to.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        lstrcmpiA(backup.c_str(), to.c_str()) == 0)
+      return Replace(from, to);
+    // A read-only backup would fail the whole replacement.
+    DWORD attributes = GetFileAttributesA(backup.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+      SetFileAttributesA(backup.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (ReplaceFileA(to.c_str(), from.c_str(), backup.c_str(), REPLACEFILE_WRITE_THROUGH, nullptr,
+                     nullptr))
+      return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+      // The document went to the backup name and the new file did not
+      // follow into its place: bring the document back before anything else.
+      MoveFileExA(backup.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      SetLastError(error);
+      return false;
+    }
+    if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        GetFileAttributesA(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      SetLastError(error);
+      return false;
+    }
+    // Both files are where they were: the backup is what failed (a backup
+    // on which another program holds a handle, a file system without the
+    // call). The save matters more than the backup.
+    if (Replace(from, to)) return true;
+    SetLastError(error);
+    return false;
+  }
+
   bool FullPath(const std::string& path, std::string& full) override {
     char buffer[MAX_PATH];
     // Too small a buffer makes the call return the size it needs instead.

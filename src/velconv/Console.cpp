@@ -82,3 +82,8 @@ void TConsoleSink::ShowMessage(unsigned messageId) {
   Shown.push_back(messageId);
   PrintError(LoadText(messageId));
 }
+
+void TConsoleSink::ShowMessageWith(unsigned messageId, const std::string& argument) {
+  Shown.push_back(messageId);
+  PrintError(FormatText(messageId, argument));
+}

@@ -48,6 +48,7 @@ public:
 
   bool GetPassword(std::string& password) override;
   void ShowMessage(unsigned messageId) override;
+  void ShowMessageWith(unsigned messageId, const std::string& argument) override;
   // Progress would only scroll past on standard error.
   void ShowStatus(const std::string&) override {}
   void ClearHint() override {}

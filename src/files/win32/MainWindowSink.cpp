@@ -13,6 +13,11 @@ void TUMainWindowSink::ShowMessage(unsigned messageId) {
   VelMessageBox(MainWindow ? MainWindow->GetHandle() : nullptr, messageId, TMessageKind::UserError);
 }
 
+void TUMainWindowSink::ShowMessageWith(unsigned messageId, const std::string& argument) {
+  VelMessageBox(MainWindow ? MainWindow->GetHandle() : nullptr, messageId, TMessageKind::UserError,
+                argument);
+}
+
 void TUMainWindowSink::ShowStatus(const std::string& text) {
   TStatusBar* statusBar = MainWindow ? MainWindow->GetStatusBar() : nullptr;
   if (!statusBar) return;

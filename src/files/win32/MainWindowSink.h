@@ -18,6 +18,7 @@ public:
 
   bool GetPassword(std::string& password) override;
   void ShowMessage(unsigned messageId) override;
+  void ShowMessageWith(unsigned messageId, const std::string& argument) override;
   void ShowStatus(const std::string& text) override;
   void ClearHint() override;
 
