@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "VelDriver.h"
+#include "files/FileSink.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
 #include "model/NoteArray.h"
@@ -46,6 +47,25 @@ std::string Image(const TNoteList& notes, int damagedNote) {
   return image;
 }
 
+// Answers the password question with the one given, and says nothing else.
+class TQuietSink : public TUFileSink {
+public:
+  explicit TQuietSink(const std::string& password) : Password(password) {}
+  bool GetPassword(std::string& password) override {
+    ++Asked;
+    password = Password;
+    return !Password.empty();
+  }
+  void ShowMessage(unsigned) override {}
+  void ShowMessageWith(unsigned, const std::string&) override {}
+  void ShowStatus(const std::string&) override {}
+  void ClearHint() override {}
+  int Asked = 0;
+
+private:
+  std::string Password;
+};
+
 }  // namespace
 
 const TNoteList& ThreeNotes() {
@@ -80,6 +100,20 @@ bool WriteEncrypted(const std::string& path, const TNoteList& notes, const std::
   file.Encrypted = true;
   file.Password = password;
   return file.WriteNotes(path) == StatusOk;
+}
+
+TSavedDocument ReadSaved(const std::string& path, const std::string& password) {
+  TSavedDocument saved;
+  TNoteArray array;
+  TQuietSink sink(password);
+  TVelFile file(&array, &sink);
+  saved.Status = file.ReadNotes(path);
+  // The reader asks for a password only when the file says it is encrypted.
+  saved.Encrypted = file.Encrypted || sink.Asked > 0;
+  for (unsigned i = 0; i < array.Count(); ++i) {
+    saved.Notes.emplace_back(array.At(i)->Title, array.At(i)->Text);
+  }
+  return saved;
 }
 
 }  // namespace e2e

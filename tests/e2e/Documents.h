@@ -23,4 +23,14 @@ std::string DamagedImage(const TNoteList& notes);
 // The notes written by the program's own writer, encrypted under `password`.
 bool WriteEncrypted(const std::string& path, const TNoteList& notes, const std::string& password);
 
+// What the program saved, read back with its own reader: the notes in file
+// order, whether the file was encrypted, and the reader's status (0 for
+// success). `password` answers the password question of an encrypted file.
+struct TSavedDocument {
+  int Status = -1;
+  bool Encrypted = false;
+  TNoteList Notes;
+};
+TSavedDocument ReadSaved(const std::string& path, const std::string& password = "");
+
 }  // namespace e2e

@@ -94,7 +94,11 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeout) {
   for (;;) {
     if (condition()) return true;
     if (GetTickCount() - start > timeout) return false;
-    Sleep(10);
+    // This thread owns a window when it has put something on the clipboard,
+    // and the program's clipboard calls wait for that window's answers.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   }
 }
 
@@ -351,6 +355,99 @@ std::pair<int, int> TVelProcess::EditorSelection() const {
   return {LOWORD(selection), HIWORD(selection)};
 }
 
+void TVelProcess::Command(UINT commandId) {
+  PostMessageA(MainWindow, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+}
+
+bool TVelProcess::Key(UINT virtualKey, WORD modifiers) {
+  TProbeBlock block;
+  return Probe(ProbeKey, MAKELPARAM(virtualKey, modifiers), block);
+}
+
+HWND TVelProcess::FocusWindow() const {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!MainWindow || !GetGUIThreadInfo(GetWindowThreadProcessId(MainWindow, nullptr), &info)) {
+    return nullptr;
+  }
+  return info.hwndFocus;
+}
+
+std::string TVelProcess::DescribeFocus() const {
+  HWND focus = FocusWindow();
+  if (!focus) return "no focus";
+  return "focus on " + ClassName(focus) + " " + std::to_string(GetDlgCtrlID(focus)) +
+         (focus == MainWindow ? " (the main window)" : "");
+}
+
+std::vector<std::string> TVelProcess::Titles() {
+  TProbeBlock block;
+  std::vector<std::string> titles;
+  if (Probe(ProbeListTitles, reinterpret_cast<LPARAM>(List()), block)) {
+    for (LONG i = 0; i < block.TitleCount && i < ProbeMaxTitles; ++i) {
+      titles.push_back(block.Titles[i]);
+    }
+  }
+  return titles;
+}
+
+bool TVelProcess::DoubleClickItem(int index) {
+  HWND list = List();
+  if (!list || index < 0 || index >= ItemCount()) return false;
+  const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, index, 0));
+  const int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+  if (height <= 0 || index < top) return false;
+  const LPARAM point = MAKELPARAM(8, (index - top) * height + height / 2);
+  PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  PostMessageA(list, WM_LBUTTONUP, 0, point);
+  PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+  PostMessageA(list, WM_LBUTTONUP, 0, point);
+  return true;
+}
+
+void TVelProcess::SetEditorSelection(int start, int end) {
+  SendMessageA(Editor(), EM_SETSEL, start, end);
+}
+
+bool TVelProcess::EditorReadOnly() const {
+  return (GetWindowLongA(Editor(), GWL_STYLE) & ES_READONLY) != 0;
+}
+
+std::string TVelProcess::ItemText(const TBox& box, int id) {
+  HWND item = GetDlgItem(box.Window, id);
+  return item ? WindowText(item) : "<no control " + std::to_string(id) + ">";
+}
+
+bool TVelProcess::SetItemText(const TBox& box, int id, const std::string& text) {
+  HWND item = GetDlgItem(box.Window, id);
+  if (!item) return false;
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                             SMTO_ABORTIFHUNG, StepTimeout, &result) &&
+         WindowText(item) == text;
+}
+
+bool TVelProcess::ItemEnabled(const TBox& box, int id) {
+  HWND item = GetDlgItem(box.Window, id);
+  return item && IsWindowEnabled(item);
+}
+
+bool TVelProcess::ItemChecked(const TBox& box, int id) {
+  HWND item = GetDlgItem(box.Window, id);
+  return item && SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool TVelProcess::Click(const TBox& box, int id) {
+  HWND item = GetDlgItem(box.Window, id);
+  if (!item || !IsWindowEnabled(item)) return false;
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(item, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, StepTimeout, &result) != 0;
+}
+
+bool TVelProcess::Answer(const TBox& box, int id, const std::string& text, int buttonId) {
+  return SetItemText(box, id, text) && Press(box, buttonId);
+}
+
 bool TVelProcess::Probe(WPARAM query, LPARAM argument, TProbeBlock& block) {
   if (!ProbeHook || !MainWindow) return false;
   char name[64];
@@ -362,7 +459,9 @@ bool TVelProcess::Probe(WPARAM query, LPARAM argument, TProbeBlock& block) {
   bool answered = false;
   if (mapping && done) {
     PostMessageA(MainWindow, RegisterWindowMessageA(ProbeQueryMessage), query, argument);
-    if (WaitForSingleObject(done, StepTimeout) == WAIT_OBJECT_0) {
+    // Waiting answers this thread's messages: the program may be asking
+    // this process's clipboard window something while it answers.
+    if (WaitUntil([done] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; })) {
       if (void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(TProbeBlock))) {
         std::memcpy(&block, view, sizeof block);
         UnmapViewOfFile(view);
@@ -546,6 +645,73 @@ bool SaveWindowBitmap(HWND window, const std::string& path, std::string& error) 
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return ok;
+}
+
+namespace {
+
+// The window this process opens the clipboard for: without one, the
+// clipboard has no owner and refuses data.
+HWND ClipboardWindow() {
+  static HWND window = CreateWindowExA(0, "STATIC", "vel e2e clipboard", 0, 0, 0, 0, 0,
+                                       HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
+  return window;
+}
+
+// Opens the clipboard, waiting a little while someone else has it open.
+bool OpenTheClipboard() {
+  return WaitUntil([] { return OpenClipboard(ClipboardWindow()) != FALSE; }, 3000);
+}
+
+}  // namespace
+
+bool PutClipboardText(const std::string& text) {
+  if (!OpenTheClipboard()) return false;
+  bool ok = false;
+  if (EmptyClipboard()) {
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+      std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+      GlobalUnlock(block);
+      ok = SetClipboardData(CF_TEXT, block) != nullptr;
+      if (!ok) GlobalFree(block);
+    }
+  }
+  CloseClipboard();
+  return ok;
+}
+
+bool EmptyClipboardNow() {
+  if (!OpenTheClipboard()) return false;
+  const bool ok = EmptyClipboard() != FALSE;
+  CloseClipboard();
+  return ok;
+}
+
+bool TakeClipboardText(std::string& text) {
+  text.clear();
+  if (!OpenTheClipboard()) return false;
+  bool found = false;
+  if (HANDLE block = GetClipboardData(CF_TEXT)) {
+    if (const char* bytes = static_cast<const char*>(GlobalLock(block))) {
+      // Up to the NUL, within the block.
+      const SIZE_T size = GlobalSize(block);
+      text.assign(bytes, strnlen(bytes, size));
+      GlobalUnlock(block);
+      found = true;
+    }
+  }
+  CloseClipboard();
+  return found;
+}
+
+TClipboardHold::TClipboardHold() : Open(OpenTheClipboard()) {}
+
+TClipboardHold::~TClipboardHold() {
+  Release();
+}
+
+void TClipboardHold::Release() {
+  if (Open) CloseClipboard();
+  Open = false;
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -90,6 +90,32 @@ public:
   // The editor's selection: start and end.
   std::pair<int, int> EditorSelection() const;
 
+  // A command as the menu sends it.
+  void Command(UINT commandId);
+  // A key pressed with modifiers held (ProbeShift, ProbeControl, ProbeAlt of
+  // probe/Probe.h) in the program's focus window, through its message loop.
+  bool Key(UINT virtualKey, WORD modifiers = 0);
+  // The program's window with the keyboard focus, and its class and id for
+  // failure messages.
+  HWND FocusWindow() const;
+  std::string DescribeFocus() const;
+  // The titles the list shows, top to bottom; empty when unreadable.
+  std::vector<std::string> Titles();
+  // A double-click on item `index`.
+  bool DoubleClickItem(int index);
+  void SetEditorSelection(int start, int end);
+  bool EditorReadOnly() const;
+
+  // A dialog's controls.
+  static std::string ItemText(const TBox& box, int id);
+  static bool SetItemText(const TBox& box, int id, const std::string& text);
+  static bool ItemEnabled(const TBox& box, int id);
+  static bool ItemChecked(const TBox& box, int id);
+  // Clicks a button or check box of the dialog, as the mouse would.
+  static bool Click(const TBox& box, int id);
+  // Fills the edit `id` of the dialog with `text` and presses `buttonId`.
+  bool Answer(const TBox& box, int id, const std::string& text, int buttonId);
+
   // The status bar's gadget texts, left to right, read inside the program;
   // empty when the bar cannot be read.
   std::vector<std::string> StatusTexts();
@@ -131,6 +157,26 @@ void WriteSetting(const char* name, DWORD value);
 
 // Writes what the screen shows of the window into a 24-bit BMP file.
 bool SaveWindowBitmap(HWND window, const std::string& path, std::string& error);
+
+// The clipboard, from this process: what the program put there, and text
+// for it to paste. This process opens it for a hidden window of its own.
+bool PutClipboardText(const std::string& text);
+bool EmptyClipboardNow();
+// False when the clipboard holds no text (or cannot be opened).
+bool TakeClipboardText(std::string& text);
+// Keeps the clipboard open, so that the program cannot open it.
+class TClipboardHold {
+public:
+  TClipboardHold();
+  ~TClipboardHold();
+  TClipboardHold(const TClipboardHold&) = delete;
+  TClipboardHold& operator=(const TClipboardHold&) = delete;
+  bool Held() const { return Open; }
+  void Release();
+
+private:
+  bool Open = false;
+};
 
 // Whole files.
 std::string ReadFileBytes(const std::string& path);

@@ -98,4 +98,53 @@ void ThreeNoteTest::Open(TVelProcess& app) {
       << app.DescribeBoxes();
 }
 
+void NoteTest::SetUp() {
+  VelTest::SetUp();
+  if (HasFatalFailure()) return;
+  Path = File("notes.vel");
+}
+
+void NoteTest::Open(TVelProcess& app, const TNoteList& notes) {
+  Original = NativeImage(notes);
+  ASSERT_TRUE(WriteFileBytes(Path, Original));
+  ASSERT_TRUE(Start(app, {Path}));
+  ASSERT_TRUE(app.WaitShown("notes.vel - Vel", static_cast<int>(notes.size())))
+      << "caption \"" << WindowText(app.Frame()) << "\", " << app.ItemCount() << " items; "
+      << app.DescribeBoxes();
+}
+
+void NoteTest::Pick(TVelProcess& app, int index, const std::string& text) {
+  ASSERT_TRUE(app.ClickItem(index));
+  ASSERT_TRUE(WaitCurrent(app, index, text));
+}
+
+std::vector<std::string> NoteTest::WaitTitles(TVelProcess& app,
+                                              const std::vector<std::string>& titles) {
+  std::vector<std::string> last;
+  WaitUntil([&] { return (last = app.Titles()) == titles; }, 5000);
+  return last;
+}
+
+::testing::AssertionResult NoteTest::WaitCurrent(TVelProcess& app, int index,
+                                                 const std::string& text) {
+  if (WaitUntil([&] { return app.Selection() == index && app.EditorText() == text; }, 5000)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "expected item " << index << " with \"" << text << "\"; selection " << app.Selection()
+         << ", editor \"" << app.EditorText() << "\"; " << app.DescribeBoxes();
+}
+
+TBox NoteTest::WaitInput(TVelProcess& app, const std::string& caption) {
+  return app.WaitBox(caption, 5000);
+}
+
+::testing::AssertionResult NoteTest::NoBoxFor(TVelProcess& app, DWORD milliseconds) {
+  if (WaitUntil([&] { return !app.Boxes().empty() || !app.Running(); }, milliseconds)) {
+    return ::testing::AssertionFailure()
+           << (app.Running() ? app.DescribeBoxes() : std::string("the program ended"));
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace e2e

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Documents.h"
 #include "VelDriver.h"
 
 namespace e2e {
@@ -55,6 +56,31 @@ protected:
 
   // Starts the program on notes.vel and waits until the document shows.
   void Open(TVelProcess& app);
+
+  std::string Path;
+  std::string Original;  // the file as written
+};
+
+// Tests that open a document of their own notes, notes.vel in the test's folder.
+class NoteTest : public VelTest {
+protected:
+  void SetUp() override;
+
+  // Writes `notes` into notes.vel and starts the program on it.
+  void Open(TVelProcess& app, const TNoteList& notes);
+  // Clicks a title and waits until it is current with `text` in the editor.
+  static void Pick(TVelProcess& app, int index, const std::string& text);
+
+  // Waits until the list shows `titles`; the last titles read otherwise.
+  static std::vector<std::string> WaitTitles(TVelProcess& app,
+                                             const std::vector<std::string>& titles);
+  // Waits until item `index` is current and the editor shows `text`.
+  static ::testing::AssertionResult WaitCurrent(TVelProcess& app, int index,
+                                                const std::string& text);
+  // Waits for the dialog "Input Requested" of the program captioned `caption`.
+  static TBox WaitInput(TVelProcess& app, const std::string& caption);
+  // Nothing appears for a while: no box opens and the program keeps running.
+  static ::testing::AssertionResult NoBoxFor(TVelProcess& app, DWORD milliseconds);
 
   std::string Path;
   std::string Original;  // the file as written

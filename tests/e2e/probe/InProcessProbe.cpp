@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -59,10 +60,83 @@ void AnswerStatusTexts(HWND bar, TProbeBlock& block) {
   }
 }
 
+void AnswerListTitles(HWND list, TProbeBlock& block) {
+  if (!IsWindow(list)) return;
+  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  if (count < 0) return;
+  block.Found = 1;
+  block.TitleCount = static_cast<LONG>(count);
+  for (LRESULT i = 0; i < count && i < ProbeMaxTitles; ++i) {
+    // The program builds with the same compiler, so its strings are ours.
+    const LRESULT data = SendMessageA(list, LB_GETITEMDATA, i, 0);
+    const auto* title = reinterpret_cast<const std::string*>(data);
+    std::snprintf(block.Titles[i], ProbeTextSize, "%s",
+                  data != LB_ERR && title ? title->c_str() : "<no title>");
+  }
+}
+
+// The keyboard state before a key was pressed, given back afterwards.
+BYTE KeysBefore[256];
+
+bool IsExtendedKey(UINT key) {
+  switch (key) {
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Turns the query message itself into the key-down, so that it meets the
+// program's message loop with the modifiers held in the thread's key state
+// (which is what accelerators and the key filter look at).
+void PressKey(MSG& message, LPARAM argument, TProbeBlock& block) {
+  const UINT key = LOWORD(argument);
+  const WORD modifiers = HIWORD(argument);
+  HWND target = GetFocus();
+  if (!target) target = message.hwnd;
+  GetKeyboardState(KeysBefore);
+  BYTE keys[256];
+  std::memcpy(keys, KeysBefore, sizeof keys);
+  const auto hold = [&keys](UINT code) { keys[code] = 0x80; };
+  if (modifiers & ProbeShift) hold(VK_SHIFT), hold(VK_LSHIFT);
+  if (modifiers & ProbeControl) hold(VK_CONTROL), hold(VK_LCONTROL);
+  if (modifiers & ProbeAlt) hold(VK_MENU), hold(VK_LMENU);
+  hold(key);
+  SetKeyboardState(keys);
+  const bool alt = (modifiers & ProbeAlt) != 0;
+  LPARAM keyData = 1 | (static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16);
+  if (IsExtendedKey(key)) keyData |= 1 << 24;
+  if (alt) keyData |= 1 << 29;
+  message.hwnd = target;
+  message.message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  message.wParam = key;
+  message.lParam = keyData;
+  message.time = GetTickCount();
+  PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key,
+               keyData | static_cast<LPARAM>(0xC0000000u));
+  PostMessageA(target, RegisterWindowMessageA(ProbeQueryMessage), ProbeReleaseKeys, 0);
+  block.Found = 1;
+}
+
 LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
   static const UINT query = RegisterWindowMessageA(ProbeQueryMessage);
   MSG* message = reinterpret_cast<MSG*>(lParam);
-  if (code == HC_ACTION && removal == PM_REMOVE && message->message == query) {
+  if (code == HC_ACTION && removal == PM_REMOVE && message->message == query &&
+      message->wParam == ProbeReleaseKeys) {
+    SetKeyboardState(KeysBefore);
+    message->message = WM_NULL;
+  } else if (code == HC_ACTION && removal == PM_REMOVE && message->message == query) {
+    bool keyPressed = false;
     char name[64];
     std::snprintf(name, sizeof name, ProbeBlockName, GetCurrentProcessId());
     HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
@@ -75,6 +149,11 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
           AnswerMenuState(message->hwnd, static_cast<UINT>(message->lParam), block);
         } else if (message->wParam == ProbeStatusTexts) {
           AnswerStatusTexts(reinterpret_cast<HWND>(message->lParam), block);
+        } else if (message->wParam == ProbeListTitles) {
+          AnswerListTitles(reinterpret_cast<HWND>(message->lParam), block);
+        } else if (message->wParam == ProbeKey) {
+          PressKey(*message, message->lParam, block);
+          keyPressed = true;
         }
         std::memcpy(view, &block, sizeof block);
         UnmapViewOfFile(view);
@@ -87,8 +166,8 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
       SetEvent(done);
       CloseHandle(done);
     }
-    // The program itself never sees the query.
-    message->message = WM_NULL;
+    // The program itself never sees the query (only the key made of it).
+    if (!keyPressed) message->message = WM_NULL;
   }
   return CallNextHookEx(nullptr, code, removal, lParam);
 }

@@ -19,16 +19,31 @@ enum TProbeQuery : WPARAM {
   ProbeMenuState = 1,
   // The texts of the status bar lParam (a window handle), by SB_GETTEXT.
   ProbeStatusTexts = 2,
+  // The titles of the title list lParam (a window handle): its items carry
+  // pointers to the notes' title strings, readable only inside the program.
+  ProbeListTitles = 3,
+  // A key pressed in the window that has the keyboard focus, with the
+  // modifiers held: lParam is the virtual key in the low word and the
+  // ProbeShift/Control/Alt bits in the high word. The key goes through the
+  // program's message loop (accelerators, the view's key filter) as typed.
+  ProbeKey = 4,
+  // Sent by the probe itself after a key: lets go of the modifiers again.
+  ProbeReleaseKeys = 5,
 };
+
+enum : WORD { ProbeShift = 1, ProbeControl = 2, ProbeAlt = 4 };
 
 constexpr int ProbeMaxTexts = 16;
 constexpr int ProbeTextSize = 128;
+constexpr int ProbeMaxTitles = 64;
 
 struct TProbeBlock {
   LONG Found;  // 0 when the query found nothing to answer
   UINT MenuState;
   LONG TextCount;
   char Texts[ProbeMaxTexts][ProbeTextSize];
+  LONG TitleCount;  // all items of the list, even beyond ProbeMaxTitles
+  char Titles[ProbeMaxTitles][ProbeTextSize];
 };
 
 // Exported by the DLL as "InstallProbe": installs the hook on a thread of
