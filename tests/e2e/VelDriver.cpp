@@ -124,11 +124,11 @@ std::string WorkingFolder() {
   return result;
 }
 
-std::string WindowText(HWND window) {
+std::string WindowText(HWND window, DWORD timeout) {
   char text[1024] = "";
   // WM_GETTEXT, not GetWindowText: the window belongs to another process.
   SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                      SMTO_ABORTIFHUNG, StepTimeout, nullptr);
+                      SMTO_ABORTIFHUNG, timeout, nullptr);
   text[sizeof text - 1] = '\0';
   return text;
 }
@@ -264,13 +264,16 @@ std::vector<TBox> TVelProcess::Boxes() const {
     if (ClassName(window) != "#32770") continue;
     TBox box;
     box.Window = window;
-    box.Caption = WindowText(window);
+    // Short reads: the callers poll, and a dialog that has just ended may
+    // never answer, which must not use up a step's time while the next box
+    // is already there.
+    box.Caption = WindowText(window, TextReadTimeout);
     if (HWND text = GetDlgItem(window, MessageTextId)) {
-      box.Text = WindowText(text);
+      box.Text = WindowText(text, TextReadTimeout);
     } else {
       for (HWND child : DirectChildren(window)) {
-        if (ClassName(child) == "Static" && !WindowText(child).empty()) {
-          box.Text = WindowText(child);
+        if (ClassName(child) == "Static" && !WindowText(child, TextReadTimeout).empty()) {
+          box.Text = WindowText(child, TextReadTimeout);
           break;
         }
       }

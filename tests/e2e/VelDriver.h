@@ -16,6 +16,8 @@ namespace e2e {
 
 // How long the program may take for any one step under Wine.
 constexpr DWORD StepTimeout = 15000;
+// How long one read of a window's text may take while a caller polls.
+constexpr DWORD TextReadTimeout = 1000;
 
 // Polls `condition` every few milliseconds until it holds or `timeout` runs out.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeout = StepTimeout);
@@ -26,7 +28,7 @@ std::string VelExePath();
 // The working folder with a trailing backslash.
 std::string WorkingFolder();
 
-std::string WindowText(HWND window);
+std::string WindowText(HWND window, DWORD timeout = StepTimeout);
 std::string ClassName(HWND window);
 // The window's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND window);
