@@ -291,13 +291,18 @@ TEST_F(FileCommands, AutosaveWritesTheCopyIntoTheTemporaryFolder) {
   EXPECT_FALSE(FileExists(copy)) << "the document removes its copy when it goes";
 }
 
-// Big enough that writing it takes a good part of a second under Wine.
+// Big enough that writing it takes a good part of a second under Wine. The
+// texts are in lines, as notes are: the editor wraps one 20000-character
+// line slowly enough under Wine to hold up the first keystrokes.
 TNoteList LargeNotes(const std::string& mark) {
   TNoteList notes;
   for (int i = 0; i < 1500; ++i) {
     char title[32];
     std::snprintf(title, sizeof title, "note %04d", i);
-    notes.emplace_back(title, mark + std::string(20000, static_cast<char>('a' + i % 26)));
+    const std::string line = std::string(78, static_cast<char>('a' + i % 26)) + "\r\n";
+    std::string text = mark;
+    while (text.size() + line.size() <= 20000) text += line;
+    notes.emplace_back(title, text);
   }
   return notes;
 }
@@ -315,7 +320,8 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewFileWhole) {
   ASSERT_TRUE(Start(app, {path}));
   ASSERT_TRUE(app.WaitShown("large.vel - Vel", 1500, 120000)) << app.DescribeBoxes();
   app.Type("new ");
-  ASSERT_EQ(WaitFor("#", [&] { return ModifiedMark(app); }), "#");
+  std::string mark;
+  ASSERT_TRUE(WaitUntil([&] { return (mark = ModifiedMark(app)) == "#"; })) << mark;
 
   app.Command(CM_FILE_SAVE);
   // Kill once the temporary file has begun, and then a little later.
