@@ -5,12 +5,22 @@
 #include <string>
 
 #include "files/FileStream.h"
+#include "files/LittleEndian.h"
 #include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
 
 namespace {
+
+using le::GetU16;
+using le::GetU32;
+using le::PutU16;
+using le::PutU32;
+using le::ReadBytes;
+using le::ReadU16;
+using le::ReadU32;
+using le::Skip;
 
 constexpr std::size_t EntrySize = 52;
 constexpr std::size_t EntryOffsetAt = 6;
@@ -27,44 +37,10 @@ constexpr std::uint32_t FormatEmbedded = 2;
 constexpr std::uint32_t PresentationNone = 0;
 constexpr std::uint32_t PresentationClass = 5;
 
-std::uint16_t GetU16(const unsigned char* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t GetU32(const unsigned char* bytes) {
-  return GetU16(bytes) | static_cast<std::uint32_t>(GetU16(bytes + 2)) << 16;
-}
-
 // The length up to the first NUL, at most `size`.
 std::size_t LengthToNul(const char* bytes, std::size_t size) {
   const void* nul = std::memchr(bytes, 0, size);
   return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
-}
-
-bool ReadBytes(std::istream& in, void* bytes, std::size_t size) {
-  in.read(static_cast<char*>(bytes), static_cast<std::streamsize>(size));
-  return static_cast<std::size_t>(in.gcount()) == size && !in.fail();
-}
-
-bool ReadU16(std::istream& in, std::uint16_t& value) {
-  unsigned char bytes[2];
-  if (!ReadBytes(in, bytes, sizeof bytes)) return false;
-  value = GetU16(bytes);
-  return true;
-}
-
-bool ReadU32(std::istream& in, std::uint32_t& value) {
-  unsigned char bytes[4];
-  if (!ReadBytes(in, bytes, sizeof bytes)) return false;
-  value = GetU32(bytes);
-  return true;
-}
-
-// Moves on by a count from the file. Lengths are never allocated: a length
-// past the end of the file fails at the next read.
-bool Skip(std::istream& in, std::uint32_t count) {
-  in.seekg(static_cast<std::streamoff>(count), std::ios_base::cur);
-  return !in.fail();
 }
 
 bool SkipValues(std::istream& in, int count) {
@@ -129,16 +105,6 @@ std::string EntryTitle(const unsigned char* entry) {
   std::size_t length = LengthToNul(title, TitleSize);
   while (length > 0 && std::strchr(" \t\n\v\f\r", title[length - 1])) --length;
   return std::string(title, length);
-}
-
-void PutU16(char* bytes, std::uint16_t value) {
-  bytes[0] = static_cast<char>(value & 0xFF);
-  bytes[1] = static_cast<char>(value >> 8);
-}
-
-void PutU32(char* bytes, std::uint32_t value) {
-  PutU16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
-  PutU16(bytes + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
 // The card's length field has 16 bits; notes hold no more than that anyway.

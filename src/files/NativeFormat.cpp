@@ -9,6 +9,7 @@
 #include "files/Cipher.h"
 #include "files/FileSink.h"
 #include "files/FileStream.h"
+#include "files/LittleEndian.h"
 #include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
@@ -17,6 +18,15 @@
 #include "sys/Sys.h"
 
 namespace {
+
+using le::GetU16;
+using le::GetU32;
+using le::PutU16;
+using le::PutU32;
+using le::ReadBytes;
+using le::ReadU16;
+using le::ReadU32;
+using le::Skip;
 
 constexpr std::uint32_t HeaderSize = 6;
 constexpr std::uint32_t RecordHeaderSize = 8;
@@ -27,52 +37,6 @@ constexpr std::uint8_t LevelPlain = 0;
 constexpr std::uint8_t LevelStandard = 2;
 // The information record counts its title in one byte.
 constexpr std::size_t MaxDocTitle = 255;
-
-std::uint16_t GetU16(const unsigned char* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t GetU32(const unsigned char* bytes) {
-  return GetU16(bytes) | static_cast<std::uint32_t>(GetU16(bytes + 2)) << 16;
-}
-
-void PutU16(unsigned char* bytes, std::uint16_t value) {
-  bytes[0] = static_cast<unsigned char>(value & 0xFF);
-  bytes[1] = static_cast<unsigned char>(value >> 8);
-}
-
-void PutU32(unsigned char* bytes, std::uint32_t value) {
-  PutU16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
-  PutU16(bytes + 2, static_cast<std::uint16_t>(value >> 16));
-}
-
-bool ReadBytes(std::istream& in, void* bytes, std::size_t size) {
-  if (size == 0) return !in.fail();
-  in.read(static_cast<char*>(bytes), static_cast<std::streamsize>(size));
-  return static_cast<std::size_t>(in.gcount()) == size && !in.fail();
-}
-
-bool ReadU16(std::istream& in, std::uint16_t& value) {
-  unsigned char bytes[2];
-  if (!ReadBytes(in, bytes, sizeof bytes)) return false;
-  value = GetU16(bytes);
-  return true;
-}
-
-bool ReadU32(std::istream& in, std::uint32_t& value) {
-  unsigned char bytes[4];
-  if (!ReadBytes(in, bytes, sizeof bytes)) return false;
-  value = GetU32(bytes);
-  return true;
-}
-
-// Record lengths come from the file and are never allocated: a skip past
-// the end succeeds, and the next read fails there.
-bool Skip(std::istream& in, std::uint32_t count) {
-  if (count == 0) return true;
-  in.seekg(static_cast<std::streamoff>(count), std::ios_base::cur);
-  return !in.fail();
-}
 
 std::size_t LengthToNul(const char* bytes, std::size_t size) {
   const void* nul = std::memchr(bytes, 0, size);
