@@ -1,22 +1,11 @@
 #include "app/HistoryList.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 #include "config/ConfigKey.h"
 #include "resources/Strings.h"
-
-namespace {
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
+#include "sys/Sys.h"
 
 TUHistoryList::TUHistoryList(int capacity, bool allowEmpty, TMatch match)
     : MaxEntries(capacity < 0 ? 0 : capacity), AllowEmpty(allowEmpty), Match(match) {
@@ -27,7 +16,7 @@ bool TUHistoryList::Add(const std::string& entry) {
   if (entry.empty() && !AllowEmpty) return false;
   if (MaxEntries == 0) return false;
   const auto same = std::find_if(Entries.begin(), Entries.end(), [&](const std::string& e) {
-    return Match == TMatch::IgnoreCase ? EqualIgnoringCase(e, entry) : e == entry;
+    return Match == TMatch::IgnoreCase ? sys::EqualIgnoringCase(e, entry) : e == entry;
   });
   if (same != Entries.end()) Entries.erase(same);
   if (Count() == MaxEntries) Entries.pop_back();

@@ -1,4 +1,5 @@
 #include "config/Font.h"
+#include "sys/Sys.h"
 
 #include <cctype>
 #include <climits>
@@ -8,16 +9,6 @@ void (*UFont::DeleteHandle)(HFONT__* handle) = nullptr;
 namespace {
 
 const char* const StyleNames[] = {"Regular", "Bold", "Italic", "Bold Italic"};
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 // A decimal integer as the C library reads one: white space, a sign, the
 // leading digits; no digits give 0. Out-of-range values are clamped.
@@ -108,7 +99,7 @@ std::string UFont::StyleName() const {
 
 std::uint32_t UFont::StyleFromName(const std::string& styleName) {
   for (std::uint32_t bits = 0; bits < 4; ++bits) {
-    if (EqualIgnoringCase(styleName, StyleNames[bits])) return bits;
+    if (sys::EqualIgnoringCase(styleName, StyleNames[bits])) return bits;
   }
   return 0;
 }

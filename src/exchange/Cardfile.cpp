@@ -13,14 +13,7 @@
 
 namespace {
 
-using le::GetU16;
-using le::GetU32;
-using le::PutU16;
-using le::PutU32;
-using le::ReadBytes;
-using le::ReadU16;
-using le::ReadU32;
-using le::Skip;
+using namespace le;
 
 constexpr std::size_t EntrySize = 52;
 constexpr std::size_t EntryOffsetAt = 6;

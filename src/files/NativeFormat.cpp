@@ -19,14 +19,7 @@
 
 namespace {
 
-using le::GetU16;
-using le::GetU32;
-using le::PutU16;
-using le::PutU32;
-using le::ReadBytes;
-using le::ReadU16;
-using le::ReadU32;
-using le::Skip;
+using namespace le;
 
 constexpr std::uint32_t HeaderSize = 6;
 constexpr std::uint32_t RecordHeaderSize = 8;

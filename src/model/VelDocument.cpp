@@ -1,6 +1,5 @@
 #include "model/VelDocument.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "config/UserConfig.h"
@@ -36,16 +35,6 @@ std::string WithExtension(const std::string& path, const std::string& extension)
       path.size() - dot > 4)
     return path + extension;
   return path.substr(0, dot) + extension;
-}
-
-// File names on this platform do not tell letter case apart.
-bool SamePath(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 #ifdef _WIN32
@@ -208,7 +197,7 @@ bool TVelDocument::Commit(bool force) {
   sys::FileSystem& files = sys::Files();
   const std::string backup = WithExtension(path, ".bak");
   // A document named like its own backup (notes.bak) has no backup.
-  const bool replaced = EditorConfig.MakeBackups && !SamePath(backup, path)
+  const bool replaced = EditorConfig.MakeBackups && !sys::EqualIgnoringCase(backup, path)
                             ? files.ReplaceWithBackup(temp, path, backup)
                             : files.Replace(temp, path);
   if (!replaced) {

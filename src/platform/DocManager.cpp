@@ -1,6 +1,6 @@
 #include "platform/DocManager.h"
 
-#include <cctype>
+#include "sys/Sys.h"
 
 namespace {
 
@@ -26,15 +26,6 @@ std::string DirectoryOf(const std::string& path) {
   return end == std::string::npos ? std::string() : path.substr(0, end);
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 TDocManager::~TDocManager() {
   DropCurrent();
 }
@@ -51,7 +42,7 @@ void TDocManager::DropCurrent() {
 TDocument* TDocManager::FindDocument(const std::string& path) const {
   const TFileDocument* document = AsFileDocument(Current.get());
   if (!document || path.empty() || document->DocPath().empty()) return nullptr;
-  return SamePath(document->DocPath(), path) ? Current.get() : nullptr;
+  return sys::EqualIgnoringCase(document->DocPath(), path) ? Current.get() : nullptr;
 }
 
 TDocument* TDocManager::CreateDocument(TDocTemplate& format, const std::string& path) {
