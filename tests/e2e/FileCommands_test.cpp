@@ -135,6 +135,24 @@ TEST_F(FileCommands, SaveAsCancelledChangesNothing) {
   EXPECT_TRUE(CloseDiscarding(app));
 }
 
+// The shell drops files on the main window: the first one opens, by path.
+TEST_F(FileCommands, DroppingThreeFilesOpensOnlyTheFirst) {
+  const TNoteList first = {{"dropped", "the first file"}};
+  ASSERT_TRUE(WriteFileBytes(File("first.vel"), NativeImage(first)));
+  ASSERT_TRUE(WriteFileBytes(File("second.vel"), NativeImage(ThreeNotes())));
+  ASSERT_TRUE(WriteFileBytes(File("third.vel"), NativeImage(ThreeNotes())));
+  TVelProcess app;
+  Open(app);
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(app.DropFiles({File("first.vel"), File("second.vel"), File("third.vel")}));
+  EXPECT_TRUE(app.WaitShown("first.vel - Vel", 1))
+      << WindowText(app.Frame()) << "; " << app.DescribeBoxes();
+  EXPECT_EQ(app.EditorText(), "the first file");
+  EXPECT_EQ(app.DescribeBoxes(), "no box open");
+  EXPECT_TRUE(CloseQuietly(app));
+}
+
 TEST_F(FileCommands, SaveAsWritesTheNewFileAndLeavesTheOldOne) {
   TVelProcess app;
   Open(app);

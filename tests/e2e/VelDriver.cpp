@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -367,6 +368,17 @@ bool TVelProcess::Key(UINT virtualKey, WORD modifiers) {
   return Probe(ProbeKey, MAKELPARAM(virtualKey, modifiers), block);
 }
 
+bool TVelProcess::DropFiles(const std::vector<std::string>& paths) {
+  auto request = std::make_unique<TProbeBlock>();
+  std::memset(request.get(), 0, sizeof *request);
+  for (const std::string& path : paths) {
+    if (request->TextCount == ProbeMaxTexts || path.size() >= ProbeTextSize) return false;
+    std::memcpy(request->Texts[request->TextCount++], path.c_str(), path.size() + 1);
+  }
+  TProbeBlock block;
+  return Probe(ProbeDropFiles, reinterpret_cast<LPARAM>(MainWindow), block, request.get());
+}
+
 HWND TVelProcess::FocusWindow() const {
   GUITHREADINFO info = {};
   info.cbSize = sizeof info;
@@ -451,7 +463,8 @@ bool TVelProcess::Answer(const TBox& box, int id, const std::string& text, int b
   return SetItemText(box, id, text) && Press(box, buttonId);
 }
 
-bool TVelProcess::Probe(WPARAM query, LPARAM argument, TProbeBlock& block) {
+bool TVelProcess::Probe(WPARAM query, LPARAM argument, TProbeBlock& block,
+                        const TProbeBlock* request) {
   if (!ProbeHook || !MainWindow) return false;
   char name[64];
   std::snprintf(name, sizeof name, ProbeBlockName, Info.dwProcessId);
@@ -460,6 +473,12 @@ bool TVelProcess::Probe(WPARAM query, LPARAM argument, TProbeBlock& block) {
   std::snprintf(name, sizeof name, ProbeDoneName, Info.dwProcessId);
   HANDLE done = CreateEventA(nullptr, FALSE, FALSE, name);
   bool answered = false;
+  if (mapping && done && request) {
+    if (void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(TProbeBlock))) {
+      std::memcpy(view, request, sizeof *request);
+      UnmapViewOfFile(view);
+    }
+  }
   if (mapping && done) {
     PostMessageA(MainWindow, RegisterWindowMessageA(ProbeQueryMessage), query, argument);
     // Waiting answers this thread's messages: the program may be asking

@@ -97,6 +97,8 @@ public:
   // A key pressed with modifiers held (ProbeShift, ProbeControl, ProbeAlt of
   // probe/Probe.h) in the program's focus window, through its message loop.
   bool Key(UINT virtualKey, WORD modifiers = 0);
+  // Drops files on the main window as the shell does.
+  bool DropFiles(const std::vector<std::string>& paths);
   // The program's window with the keyboard focus, and its class and id for
   // failure messages.
   HWND FocusWindow() const;
@@ -139,7 +141,9 @@ public:
 
 private:
   HWND FindChildById(int id) const;
-  bool Probe(WPARAM query, LPARAM argument, ::TProbeBlock& block);
+  // `request`, when given, is what the probe reads before it answers.
+  bool Probe(WPARAM query, LPARAM argument, ::TProbeBlock& block,
+             const ::TProbeBlock* request = nullptr);
 
   PROCESS_INFORMATION Info = {};
   HWND MainWindow = nullptr;

@@ -133,6 +133,11 @@ void VelApp::InitMainWindow() {
   frame->SetIndicatorGadgets(&position, &readOnly, &modified);
   UWinDocManager* docManager = DocManager.get();
   frame->SetAutosaveHandler([docManager] { docManager->AutosaveCurrent(); });
+  // A dropped file that cannot be opened leaves, as at start-up, a new
+  // document rather than none.
+  frame->SetOpenHandler([docManager](const std::string& path) {
+    if (!docManager->OpenDocument(path) && !docManager->GetCurrentDoc()) docManager->CmNew();
+  });
 
   DocManager->SetMainWindow(frame.get());
   SetMainWindow(std::move(frame));

@@ -126,6 +126,18 @@ void TVelFrame::RememberPlacement() {
   MainWindowRect = URect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
+// Only the first of several dropped files opens: one document at a time.
+bool TVelFrame::EvDropFiles(HDROP drop) {
+  std::string path;
+  if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+    char first[MAX_PATH] = "";
+    if (DragQueryFileA(drop, 0, first, sizeof first) > 0) path = first;
+  }
+  DragFinish(drop);
+  if (!path.empty() && OpenHandler) OpenHandler(path);
+  return true;
+}
+
 bool TVelFrame::EvMove(int x, int y) {
   RememberPlacement();
   return TDecoratedFrame::EvMove(x, y);

@@ -50,6 +50,11 @@ public:
   // document); none until set.
   void SetAutosaveHandler(std::function<void()> handler) { AutosaveHandler = std::move(handler); }
   const TFrameClock& Clock() const { return Schedule; }
+  // What opens a file dropped from the shell (the document manager's open
+  // by path); none until set.
+  void SetOpenHandler(std::function<void(const std::string&)> handler) {
+    OpenHandler = std::move(handler);
+  }
 
   // The view's indicators.
   void SetPositionText(const std::string& text) override;
@@ -62,6 +67,7 @@ protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool EvMove(int x, int y) override;
   bool EvSize(unsigned sizeType, int width, int height) override;
+  bool EvDropFiles(HDROP drop) override;
 
 private:
   void ShowBar(TWindow* bar, TLocation location, bool show);
@@ -72,6 +78,7 @@ private:
   std::unique_ptr<TMsgTimer> Timer;
   TFrameClock Schedule;
   std::function<void()> AutosaveHandler;
+  std::function<void(const std::string&)> OpenHandler;
   TControlBar* ToolBar = nullptr;
   TStatusBar* StatusBarWindow = nullptr;
   TTextGadget* PositionGadget = nullptr;

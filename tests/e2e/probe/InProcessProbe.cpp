@@ -2,6 +2,7 @@
 #include "Probe.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
@@ -128,6 +129,28 @@ void PressKey(MSG& message, LPARAM argument, TProbeBlock& block) {
   block.Found = 1;
 }
 
+// Builds the shell's drop block in this process, where the program can
+// read and free it, and posts it as the shell does.
+void DropFiles(HWND window, const TProbeBlock& request, TProbeBlock& block) {
+  std::string names;
+  for (LONG i = 0; i < request.TextCount && i < ProbeMaxTexts; ++i) {
+    names += request.Texts[i];
+    names += '\0';
+  }
+  names += '\0';
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
+  if (!memory) return;
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
+  GlobalUnlock(memory);
+  if (!PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0)) {
+    GlobalFree(memory);
+    return;
+  }
+  block.Found = 1;
+}
+
 LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
   static const UINT query = RegisterWindowMessageA(ProbeQueryMessage);
   MSG* message = reinterpret_cast<MSG*>(lParam);
@@ -143,6 +166,8 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
     if (mapping) {
       void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(TProbeBlock));
       if (view) {
+        TProbeBlock request;
+        std::memcpy(&request, view, sizeof request);
         TProbeBlock block;
         std::memset(&block, 0, sizeof block);
         if (message->wParam == ProbeMenuState) {
@@ -151,6 +176,8 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
           AnswerStatusTexts(reinterpret_cast<HWND>(message->lParam), block);
         } else if (message->wParam == ProbeListTitles) {
           AnswerListTitles(reinterpret_cast<HWND>(message->lParam), block);
+        } else if (message->wParam == ProbeDropFiles) {
+          DropFiles(reinterpret_cast<HWND>(message->lParam), request, block);
         } else if (message->wParam == ProbeKey) {
           PressKey(*message, message->lParam, block);
           keyPressed = true;

@@ -29,6 +29,9 @@ enum TProbeQuery : WPARAM {
   ProbeKey = 4,
   // Sent by the probe itself after a key: lets go of the modifiers again.
   ProbeReleaseKeys = 5,
+  // Files dropped on the window lParam as the shell drops them: the driver
+  // writes the paths into Texts and their number into TextCount first.
+  ProbeDropFiles = 6,
 };
 
 enum : WORD { ProbeShift = 1, ProbeControl = 2, ProbeAlt = 4 };
