@@ -21,7 +21,7 @@ public:
 
   std::string Word() {
     static const char* const syllables[] = {"ka", "lo", "mer", "an", "ti", "su", "vel", "do",
-                                            "ra", "ne", "qui", "st", "or", "ba", "xe", "ul"};
+                                            "ra", "ne", "qui", "st", "or", "ba", "xe",  "ul"};
     std::string word;
     const unsigned count = 1 + Next() % 4;
     for (unsigned i = 0; i < count; ++i) word += syllables[Next() % 16];

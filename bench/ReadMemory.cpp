@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   sys::FileSystem& files = sys::Files();
-  const sys::FileHandle handle =
-      files.Open(path, sys::AccessRead, sys::FileSharing::ReadWrite, sys::FileCreation::OpenExisting);
+  const sys::FileHandle handle = files.Open(path, sys::AccessRead, sys::FileSharing::ReadWrite,
+                                            sys::FileCreation::OpenExisting);
   if (handle == sys::InvalidFile) {
     std::fprintf(stderr, "vel_readmem: cannot open %s\n", path.c_str());
     return 1;
@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
 
   const double growth = double(after - before) * 1024.0;
   const double ratio = growth / fileSize;
-  std::printf("  Peak memory while reading %u notes: %.1f MB more for a file of %.1f MB,"
-              " %.2f times its size (%s)\n",
-              notes.Count(), growth / 1e6, fileSize / 1e6, ratio,
-              ratio <= 2.0 ? "ok: at most twice" : "MISSED: more than twice");
+  std::printf(
+      "  Peak memory while reading %u notes: %.1f MB more for a file of %.1f MB,"
+      " %.2f times its size (%s)\n",
+      notes.Count(), growth / 1e6, fileSize / 1e6, ratio,
+      ratio <= 2.0 ? "ok: at most twice" : "MISSED: more than twice");
   return 0;
 }

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (notes.Count() > TNoteArray::MaxNotes) std::abort();
   for (unsigned i = 0; i < notes.Count(); ++i) {
     const TVelNote& note = *notes.At(i);
-    if (note.Title.size() > TVelNote::MaxTitle || note.Text.size() > TVelNote::MaxText) std::abort();
+    if (note.Title.size() > TVelNote::MaxTitle || note.Text.size() > TVelNote::MaxText)
+      std::abort();
     if (i > 0 && CompareTitles(notes.At(i - 1)->Title, note.Title) > 0) std::abort();
   }
   return 0;

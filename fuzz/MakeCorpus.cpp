@@ -19,13 +19,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string U16(std::uint16_t value) { return std::string{char(value & 0xFF), char(value >> 8)}; }
+std::string U16(std::uint16_t value) {
+  return std::string{char(value & 0xFF), char(value >> 8)};
+}
 std::string U32(std::uint32_t value) {
   return U16(std::uint16_t(value & 0xFFFF)) + U16(std::uint16_t(value >> 16));
 }
 // A length-prefixed item of an embedded object.
-std::string Item(const std::string& bytes) { return U32(std::uint32_t(bytes.size())) + bytes; }
-std::string Sz(const char* text) { return std::string(text) + '\0'; }
+std::string Item(const std::string& bytes) {
+  return U32(std::uint32_t(bytes.size())) + bytes;
+}
+std::string Sz(const char* text) {
+  return std::string(text) + '\0';
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -78,8 +84,7 @@ std::string Entry(std::uint32_t offset, const std::string& title) {
 // Two cards: one with the object, one plain.
 std::string RrgFile(const std::string& object) {
   const std::uint32_t first = 9 + 2 * 52;
-  const std::string card =
-      U16(1) + U32(7) + object + std::string(14, '\0') + U16(5) + "text1";
+  const std::string card = U16(1) + U32(7) + object + std::string(14, '\0') + U16(5) + "text1";
   const std::string plain = U16(0) + U16(5) + "text2";
   return "RRG" + U32(7) + U16(2) + Entry(first, "With object") +
          Entry(first + std::uint32_t(card.size()), "Plain  ") + card + plain;
@@ -142,16 +147,17 @@ int main(int argc, char** argv) {
 
   // A record of a type the reader does not know, before the end record.
   const std::string& empty = seeds[2].second;
-  seeds.emplace_back("native/unknown-record.vel",
-                     empty.substr(0, empty.size() - 8) + U16(0x0501) + U16(2000) + U32(4) +
-                         "skip" + empty.substr(empty.size() - 8));
+  seeds.emplace_back("native/unknown-record.vel", empty.substr(0, empty.size() - 8) + U16(0x0501) +
+                                                      U16(2000) + U32(4) + "skip" +
+                                                      empty.substr(empty.size() - 8));
 
   seeds.emplace_back("cardfile/abc.crd", ReadFile(fixtures / "abc.crd"));
   seeds.emplace_back("cardfile/mgc-picture.crd", MgcWithPicture());
   const char* objectSeeds[] = {"cardfile/rrg-embedded.crd", "cardfile/rrg-linked.crd",
                                "cardfile/rrg-static.crd"};
   const std::vector<std::string> objects = CardObjects();
-  for (std::size_t i = 0; i < objects.size(); ++i) seeds.emplace_back(objectSeeds[i], RrgFile(objects[i]));
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    seeds.emplace_back(objectSeeds[i], RrgFile(objects[i]));
 
   seeds.emplace_back("csv/quirks.csv",
                      "\"a,b\",c\n  spaced out , \"x\"\"y\"\"\" trailing\n"

@@ -67,7 +67,7 @@ std::string RrgFile(const std::string& title, const std::string& object, const s
 }
 
 class CardfileTest : public ::testing::Test {
- protected:
+protected:
   TestDir Dir{"cardfile"};
   RecordingSink Sink;
   TNoteArray Notes;

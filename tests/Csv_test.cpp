@@ -15,7 +15,7 @@ struct TNoteCase {
 };
 
 class CsvTest : public ::testing::Test {
- protected:
+protected:
   TestDir Dir{"csv"};
   RecordingSink Sink;
   TNoteArray Notes;

@@ -55,7 +55,8 @@ TEST(FileStream, TextModeDropsEveryCarriageReturnOnReading) {
       {"only carriage returns", "\r\r\r", ""},
       // A whole 512-byte block of carriage returns must not look like the end.
       {"block of carriage returns", crs + "x\r\ny", "x\ny"},
-      {"pair across the block boundary", std::string(511, 'a') + "\r\nb", std::string(511, 'a') + "\nb"},
+      {"pair across the block boundary", std::string(511, 'a') + "\r\nb",
+       std::string(511, 'a') + "\nb"},
   };
   TestDir dir("stream-text-read");
   for (const Case& c : cases) {
@@ -78,7 +79,8 @@ TEST(FileStream, LineFeedsAreWrittenAsCarriageReturnLineFeedInTextModeOnly) {
       {false, "a\nb", "a\nb"},
       {true, "", ""},
       // More than one buffer of line feeds doubles in size on the way out.
-      {true, many, [&] {
+      {true, many,
+       [&] {
          std::string s;
          for (std::size_t i = 0; i < many.size(); ++i) s += "\r\n";
          return s;

@@ -16,7 +16,9 @@ using sys::InvalidFile;
 
 namespace {
 
-sys::FileSystem& Fs() { return sys::SystemFiles(); }
+sys::FileSystem& Fs() {
+  return sys::SystemFiles();
+}
 
 FILETIME FileTimeOf(std::uint32_t unixSeconds) {
   std::uint64_t ticks = std::uint64_t(unixSeconds) * 10000000ull + 116444736000000000ull;
@@ -182,8 +184,8 @@ TEST(SysFilesWin32Test, FailuresCarryTheSystemsCode) {
        }},
       {"create a present file anew", ERROR_FILE_EXISTS,
        [](const std::string& present, const std::string&) {
-         return Fs().Open(present, sys::AccessWrite, FileSharing::None,
-                          FileCreation::CreateNew) != InvalidFile;
+         return Fs().Open(present, sys::AccessWrite, FileSharing::None, FileCreation::CreateNew) !=
+                InvalidFile;
        }},
       {"rename onto a present file", ERROR_ALREADY_EXISTS,
        [](const std::string& present, const std::string& other) {

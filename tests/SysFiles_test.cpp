@@ -23,7 +23,9 @@ using sys::SeekFrom;
 
 namespace {
 
-sys::FileSystem& Fs() { return sys::SystemFiles(); }
+sys::FileSystem& Fs() {
+  return sys::SystemFiles();
+}
 
 std::string ReadAll(FileHandle file) {
   std::string bytes;
@@ -94,9 +96,9 @@ TEST(SysFilesTest, CreationRules) {
 
 TEST(SysFilesTest, FolderIsNotOpenedAsFile) {
   TestDir dir("folder");
-  EXPECT_EQ(Fs().Open(dir.Path(), sys::AccessRead, FileSharing::ReadWrite,
-                      FileCreation::OpenExisting),
-            InvalidFile);
+  EXPECT_EQ(
+      Fs().Open(dir.Path(), sys::AccessRead, FileSharing::ReadWrite, FileCreation::OpenExisting),
+      InvalidFile);
 }
 
 struct SeekCase {
@@ -117,9 +119,9 @@ TEST(SysFilesTest, ReadWriteSeekRoundTrip) {
 
   // Each seek starts where the previous read left off.
   const std::vector<SeekCase> cases = {
-      {0, SeekFrom::Begin, 0, "01"},   {3, SeekFrom::Current, 5, "56"},
+      {0, SeekFrom::Begin, 0, "01"},    {3, SeekFrom::Current, 5, "56"},
       {-4, SeekFrom::Current, 3, "34"}, {-2, SeekFrom::End, 8, "89"},
-      {0, SeekFrom::End, 10, ""},      {-10, SeekFrom::End, 0, "01"},
+      {0, SeekFrom::End, 10, ""},       {-10, SeekFrom::End, 0, "01"},
   };
   for (const SeekCase& c : cases) {
     SCOPED_TRACE(c.Position);
@@ -173,7 +175,7 @@ TEST(SysFilesTest, ExistsAndDelete) {
 
 struct MoveCase {
   const char* Name;
-  bool Replacing;      // Replace rather than Rename
+  bool Replacing;  // Replace rather than Rename
   bool TargetPresent;
   bool Succeeds;
 };
@@ -240,8 +242,8 @@ TEST(SysFilesTest, ReadOnlyStateRoundTrips) {
 
 TEST(SysFilesTest, FullPathOfRelativeNames) {
   std::string expected = (std::filesystem::current_path() / "name.vel").string();
-  for (const char* spelling : {"name.vel", "./name.vel", "missing/../name.vel",
-                               "missing/./more/../../name.vel"}) {
+  for (const char* spelling :
+       {"name.vel", "./name.vel", "missing/../name.vel", "missing/./more/../../name.vel"}) {
     SCOPED_TRACE(spelling);
     std::string full;
     EXPECT_TRUE(Fs().FullPath(spelling, full));
@@ -273,8 +275,8 @@ TEST(SysFilesTest, SharingRulesBetweenOpeners) {
        sys::AccessRead, FileSharing::ReadWrite, true},
       {"document writer shuts out a second document writer", sys::AccessReadWrite,
        FileSharing::Read, sys::AccessReadWrite, FileSharing::Read, false},
-      {"writer shuts out a reader that denies writing", sys::AccessReadWrite,
-       FileSharing::Read, sys::AccessRead, FileSharing::Read, false},
+      {"writer shuts out a reader that denies writing", sys::AccessReadWrite, FileSharing::Read,
+       sys::AccessRead, FileSharing::Read, false},
       {"readers that deny writing share", sys::AccessRead, FileSharing::Read, sys::AccessRead,
        FileSharing::Read, true},
       {"reader that denies writing shuts out a writer", sys::AccessRead, FileSharing::Read,
@@ -291,8 +293,7 @@ TEST(SysFilesTest, SharingRulesBetweenOpeners) {
     TestDir dir("sharing");
     std::string path = dir.File("shared");
     WriteBytes(path, "content");
-    FileHandle first =
-        Fs().Open(path, c.FirstAccess, c.FirstSharing, FileCreation::OpenExisting);
+    FileHandle first = Fs().Open(path, c.FirstAccess, c.FirstSharing, FileCreation::OpenExisting);
     ASSERT_NE(first, InvalidFile);
     FileHandle second =
         Fs().Open(path, c.SecondAccess, c.SecondSharing, FileCreation::OpenExisting);
@@ -365,9 +366,9 @@ struct CompareCase {
 
 TEST(SysFilesServicesTest, CompareStringsSign) {
   const std::vector<CompareCase> cases = {
-      {"", "", 0},        {"", "a", -1},        {"a", "", 1},
+      {"", "", 0},           {"", "a", -1},           {"a", "", 1},
       {"apple", "apple", 0}, {"apple", "banana", -1}, {"banana", "apple", 1},
-      {"note", "notes", -1}, {"notes", "note", 1},   {"10", "9", -1},
+      {"note", "notes", -1}, {"notes", "note", 1},    {"10", "9", -1},
   };
   auto sign = [](int value) { return (value > 0) - (value < 0); };
   for (const CompareCase& c : cases) {

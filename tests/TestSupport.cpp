@@ -35,7 +35,9 @@ TestDir::~TestDir() {
   fs::remove_all(Root, ignored);
 }
 
-std::string TestDir::File(const std::string& name) const { return Root + "/" + name; }
+std::string TestDir::File(const std::string& name) const {
+  return Root + "/" + name;
+}
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -51,7 +53,9 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-std::string Fixture(const std::string& name) { return "fixtures/" + name; }
+std::string Fixture(const std::string& name) {
+  return "fixtures/" + name;
+}
 
 std::string U16(std::uint16_t value) {
   return std::string{char(value & 0xFF), char(value >> 8)};
@@ -72,7 +76,9 @@ bool RecordingSink::GetPassword(std::string& password) {
 
 FaultyFiles::FaultyFiles() : Real(sys::SystemFiles()), Previous(sys::SetFiles(this)) {}
 
-FaultyFiles::~FaultyFiles() { sys::SetFiles(Previous); }
+FaultyFiles::~FaultyFiles() {
+  sys::SetFiles(Previous);
+}
 
 sys::FileHandle FaultyFiles::Open(const std::string& path, unsigned access,
                                   sys::FileSharing sharing, sys::FileCreation creation) {
@@ -125,8 +131,12 @@ bool FaultyFiles::Flush(sys::FileHandle file) {
 bool FaultyFiles::GetTimes(const std::string& path, sys::FileTimes& times) {
   return Real.GetTimes(path, times);
 }
-bool FaultyFiles::Exists(const std::string& path) { return Real.Exists(path); }
-bool FaultyFiles::IsReadOnly(const std::string& path) { return Real.IsReadOnly(path); }
+bool FaultyFiles::Exists(const std::string& path) {
+  return Real.Exists(path);
+}
+bool FaultyFiles::IsReadOnly(const std::string& path) {
+  return Real.IsReadOnly(path);
+}
 bool FaultyFiles::SetReadOnly(const std::string& path, bool readOnly) {
   return Real.SetReadOnly(path, readOnly);
 }
@@ -151,8 +161,12 @@ bool FaultyFiles::ReplaceWithBackup(const std::string& from, const std::string& 
 bool FaultyFiles::FullPath(const std::string& path, std::string& full) {
   return Real.FullPath(path, full);
 }
-std::uint32_t FaultyFiles::LastError() { return Real.LastError(); }
-std::string FaultyFiles::ErrorText(std::uint32_t code) { return Real.ErrorText(code); }
+std::uint32_t FaultyFiles::LastError() {
+  return Real.LastError();
+}
+std::string FaultyFiles::ErrorText(std::uint32_t code) {
+  return Real.ErrorText(code);
+}
 
 void ExpectEveryWriteFailureReported(const std::function<int()>& write) {
   int writes = 0;

@@ -68,13 +68,13 @@ public:
   FaultyFiles(const FaultyFiles&) = delete;
   FaultyFiles& operator=(const FaultyFiles&) = delete;
 
-  int FailWrite = 0;        // 0: none
-  int FailRead = 0;         // 0: none
+  int FailWrite = 0;  // 0: none
+  int FailRead = 0;   // 0: none
   bool FailFlush = false;
   bool FailCreate = false;   // opens that write
   bool FailBackup = false;   // ReplaceWithBackup replaces without making the backup
   bool FailReplace = false;  // Replace and ReplaceWithBackup leave both files alone
-  int Writes = 0;           // writes seen so far
+  int Writes = 0;            // writes seen so far
   int Reads = 0;
   int Flushes = 0;
   // "create <path>", "flush <path>", "close <path>" for files opened to

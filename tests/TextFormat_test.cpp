@@ -34,7 +34,7 @@ std::vector<TNoteCase> Contents(const TNoteArray& notes) {
 }
 
 class TextFormatTest : public ::testing::Test {
- protected:
+protected:
   TestDir Dir{"text"};
   RecordingSink Sink;
   TNoteArray Notes;

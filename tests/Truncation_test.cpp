@@ -50,7 +50,9 @@ std::string Entry(std::uint32_t offset, const std::string& indexLine) {
   return std::string(6, '\0') + U32(offset) + '\0' + line + '\0';
 }
 
-std::string Item(const std::string& bytes) { return U32(std::uint32_t(bytes.size())) + bytes; }
+std::string Item(const std::string& bytes) {
+  return U32(std::uint32_t(bytes.size())) + bytes;
+}
 
 // A newer card file: an embedded picture on the first card, none on the second.
 std::string CardsWithObject() {
@@ -83,23 +85,53 @@ struct TTruncationCase {
   bool WholeNotesOnly;
 };
 
-std::ostream& operator<<(std::ostream& out, const TTruncationCase& c) { return out << c.Name; }
+std::ostream& operator<<(std::ostream& out, const TTruncationCase& c) {
+  return out << c.Name;
+}
 
 const TTruncationCase Cases[] = {
-    {"NativePlain", [](const TestDir& d) { return Written(d, TVelFormat::Native, false); },
-     &TVelFile::ReadNotes, StatusOk, {StatusDamaged, StatusReadError}, true},
-    {"NativeEncrypted", [](const TestDir& d) { return Written(d, TVelFormat::Native, true); },
-     &TVelFile::ReadNotes, StatusOk, {StatusDamaged, StatusReadError}, true},
-    {"CardfileWritten", [](const TestDir& d) { return Written(d, TVelFormat::Cardfile, false); },
-     &TVelFile::ReadCards, StatusOk, {StatusReadError}, true},
-    {"CardfileOfAnotherProgram", [](const TestDir&) { return ReadBytes(Fixture("abc.crd")); },
-     &TVelFile::ReadCards, StatusOk, {StatusReadError}, true},
-    {"CardfileWithObject", [](const TestDir&) { return CardsWithObject(); },
-     &TVelFile::ReadCards, StatusGraphicsSkipped, {StatusReadError}, true},
-    {"Csv", [](const TestDir& d) { return Written(d, TVelFormat::Csv, false); },
-     &TVelFile::ReadCsv, StatusOk, {StatusOk}, false},
-    {"Text", [](const TestDir& d) { return Written(d, TVelFormat::Text, false); },
-     &TVelFile::ReadText, StatusOk, {StatusOk}, false},
+    {"NativePlain",
+     [](const TestDir& d) { return Written(d, TVelFormat::Native, false); },
+     &TVelFile::ReadNotes,
+     StatusOk,
+     {StatusDamaged, StatusReadError},
+     true},
+    {"NativeEncrypted",
+     [](const TestDir& d) { return Written(d, TVelFormat::Native, true); },
+     &TVelFile::ReadNotes,
+     StatusOk,
+     {StatusDamaged, StatusReadError},
+     true},
+    {"CardfileWritten",
+     [](const TestDir& d) { return Written(d, TVelFormat::Cardfile, false); },
+     &TVelFile::ReadCards,
+     StatusOk,
+     {StatusReadError},
+     true},
+    {"CardfileOfAnotherProgram",
+     [](const TestDir&) { return ReadBytes(Fixture("abc.crd")); },
+     &TVelFile::ReadCards,
+     StatusOk,
+     {StatusReadError},
+     true},
+    {"CardfileWithObject",
+     [](const TestDir&) { return CardsWithObject(); },
+     &TVelFile::ReadCards,
+     StatusGraphicsSkipped,
+     {StatusReadError},
+     true},
+    {"Csv",
+     [](const TestDir& d) { return Written(d, TVelFormat::Csv, false); },
+     &TVelFile::ReadCsv,
+     StatusOk,
+     {StatusOk},
+     false},
+    {"Text",
+     [](const TestDir& d) { return Written(d, TVelFormat::Text, false); },
+     &TVelFile::ReadText,
+     StatusOk,
+     {StatusOk},
+     false},
 };
 
 bool SameNote(const TVelNote& a, const TVelNote& b) {
@@ -129,8 +161,8 @@ TEST_P(Reader, EveryPrefixGivesAStatusAndOnlyGoodNotes) {
   ASSERT_EQ(Read(whole, wholeNotes, c.Read), c.WholeStatus);
   ASSERT_GE(wholeNotes.Count(), 2u);
 
-  const bool cutsFail = std::find(c.CutStatuses.begin(), c.CutStatuses.end(), StatusOk) ==
-                        c.CutStatuses.end();
+  const bool cutsFail =
+      std::find(c.CutStatuses.begin(), c.CutStatuses.end(), StatusOk) == c.CutStatuses.end();
   unsigned previousCount = 0;
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(whole.size()));

@@ -238,8 +238,8 @@ TEST_F(VelDocumentTest, SetNoteTextAlwaysCountsAsAChange) {
       {"unchanged text", [&] { return Document.SetNoteText(1, sameText); }, sameText},
       {"new text", [&] { return Document.SetNoteText(1, std::string("new")); }, "new"},
       {"buffer", [&] { return Document.SetNoteText(1, "from\r\nbuffer"); }, "from\r\nbuffer"},
-      {"too long",
-       [&] { return Document.SetNoteText(1, std::string(70000, 'y')); }, std::string(65000, 'y')},
+      {"too long", [&] { return Document.SetNoteText(1, std::string(70000, 'y')); },
+       std::string(65000, 'y')},
   };
   for (const auto& c : cases) {
     Settle();
@@ -294,29 +294,52 @@ TEST_F(VelDocumentTest, PropertySettersMarkAndAnnounceOnlyRealChanges) {
     Notices seen;
   };
   const std::vector<Case> cases = {
-      {"encrypt", [](D& d) { d.SetPassword("pw"); }, [](D& d) { d.SetEncrypted(true); }, true,
+      {"encrypt",
+       [](D& d) { d.SetPassword("pw"); },
+       [](D& d) { d.SetEncrypted(true); },
+       true,
        {{D::Modified, 1}}},
-      {"decrypt", [](D& d) {
+      {"decrypt",
+       [](D& d) {
          d.SetEncrypted(true);
          d.SetPassword("pw");
        },
-       [](D& d) { d.SetEncrypted(false); }, true, {{D::Modified, 1}}},
+       [](D& d) { d.SetEncrypted(false); },
+       true,
+       {{D::Modified, 1}}},
       {"encryption unchanged", [](D&) {}, [](D& d) { d.SetEncrypted(false); }, false, {}},
       {"new password", [](D&) {}, [](D& d) { d.SetPassword("pw"); }, true, {{D::Modified, 1}}},
-      {"same password", [](D& d) { d.SetPassword("pw"); }, [](D& d) { d.SetPassword("pw"); },
-       false, {}},
+      {"same password",
+       [](D& d) { d.SetPassword("pw"); },
+       [](D& d) { d.SetPassword("pw"); },
+       false,
+       {}},
       {"new document title", [](D&) {}, [](D& d) { d.SetDocTitle("Recipes"); }, true, {}},
-      {"same document title", [](D& d) { d.SetDocTitle("Recipes"); },
-       [](D& d) { d.SetDocTitle("Recipes"); }, false, {}},
+      {"same document title",
+       [](D& d) { d.SetDocTitle("Recipes"); },
+       [](D& d) { d.SetDocTitle("Recipes"); },
+       false,
+       {}},
       {"overlong document title kept to the record's limit",
        [](D& d) { d.SetDocTitle(std::string(254, 'x')); },
-       [](D& d) { d.SetDocTitle(std::string(300, 'x')); }, false, {}},
-      {"become read-only", [](D&) {}, [](D& d) { d.SetReadOnly(true); }, false,
+       [](D& d) { d.SetDocTitle(std::string(300, 'x')); },
+       false,
+       {}},
+      {"become read-only",
+       [](D&) {},
+       [](D& d) { d.SetReadOnly(true); },
+       false,
        {{D::ReadOnlyChanged, 1}, {D::CommitRequest, 0}, {D::Modified, 0}}},
-      {"become writable", [](D& d) { d.SetReadOnly(true); }, [](D& d) { d.SetReadOnly(false); },
-       false, {{D::ReadOnlyChanged, 0}}},
-      {"read-only again", [](D& d) { d.SetReadOnly(true); }, [](D& d) { d.SetReadOnly(true); },
-       false, {}},
+      {"become writable",
+       [](D& d) { d.SetReadOnly(true); },
+       [](D& d) { d.SetReadOnly(false); },
+       false,
+       {{D::ReadOnlyChanged, 0}}},
+      {"read-only again",
+       [](D& d) { d.SetReadOnly(true); },
+       [](D& d) { d.SetReadOnly(true); },
+       false,
+       {}},
   };
   for (const auto& c : cases) {
     TVelDocument document;
@@ -496,9 +519,8 @@ TEST(VelDocument, FormatFollowsTheTemplatesExtension) {
     TVelFormat format;
   };
   const std::vector<Case> cases = {
-      {"vel", TVelFormat::Native},     {"crd", TVelFormat::Cardfile},
-      {"csv", TVelFormat::Csv},        {"asv", TVelFormat::Autosave},
-      {"txt", TVelFormat::Text},       {"", TVelFormat::AllFiles},
+      {"vel", TVelFormat::Native},   {"crd", TVelFormat::Cardfile}, {"csv", TVelFormat::Csv},
+      {"asv", TVelFormat::Autosave}, {"txt", TVelFormat::Text},     {"", TVelFormat::AllFiles},
   };
   for (const auto& c : cases) {
     TDocTemplate format("description", "*.*", c.extension);

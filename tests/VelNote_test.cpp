@@ -86,12 +86,8 @@ TEST(VelNote, ChecksumCoversTitleThenTextWithoutSeparator) {
     std::uint32_t crc;
   };
   const std::vector<Case> cases = {
-      {"", "", 0x00000000u},
-      {"a", "bc", 0x352441C2u},
-      {"ab", "c", 0x352441C2u},
-      {"abc", "", 0x352441C2u},
-      {"", "abc", 0x352441C2u},
-      {"1234", "56789", 0xCBF43926u},
+      {"", "", 0x00000000u},    {"a", "bc", 0x352441C2u}, {"ab", "c", 0x352441C2u},
+      {"abc", "", 0x352441C2u}, {"", "abc", 0x352441C2u}, {"1234", "56789", 0xCBF43926u},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TVelNote(c.title, c.text).Crc(), c.crc) << c.title << '|' << c.text;

@@ -24,8 +24,7 @@ using TFullPathFunction = std::function<bool(const std::string& path, std::strin
 // not one, a "--" (consumed) or a lone "-" (left as the file name); each p
 // sets PrintOnly, other letters are ignored without a word. The first word
 // left is the document; later words are ignored. argv[0] is the program.
-TCommandLine ParseCommandLine(int argc, const char* const* argv,
-                              const TFullPathFunction& fullPath);
+TCommandLine ParseCommandLine(int argc, const char* const* argv, const TFullPathFunction& fullPath);
 
 // The same with the file system's full-path conversion.
 TCommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-TBuffer::~TBuffer() { std::free(Data_); }
+TBuffer::~TBuffer() {
+  std::free(Data_);
+}
 
 bool TBuffer::Reserve(std::uint32_t size) {
   if (size <= Capacity_) return true;

@@ -10,10 +10,14 @@ sys::FileSharing SharingFor(std::uint16_t mode) {
   std::uint16_t field = mode & ModeShareMask;
   if (field < 0x0600) field = ShareRead;
   switch (field) {
-    case ShareExclusive: return sys::FileSharing::None;
-    case ShareRead: return sys::FileSharing::Read;
-    case ShareWrite: return sys::FileSharing::Write;
-    default: return sys::FileSharing::ReadWrite;
+    case ShareExclusive:
+      return sys::FileSharing::None;
+    case ShareRead:
+      return sys::FileSharing::Read;
+    case ShareWrite:
+      return sys::FileSharing::Write;
+    default:
+      return sys::FileSharing::ReadWrite;
   }
 }
 
@@ -39,7 +43,8 @@ bool OpenFile(const std::string& name, std::uint16_t mode, TUOpenedFile& opened)
   const sys::FileHandle handle = files.Open(name, access, SharingFor(mode), CreationFor(mode));
   if (handle == sys::InvalidFile) return false;
   const bool atEnd = mode & (ModeAtEnd | ModeAppend);
-  const std::int64_t position = files.Seek(handle, 0, atEnd ? sys::SeekFrom::End : sys::SeekFrom::Begin);
+  const std::int64_t position =
+      files.Seek(handle, 0, atEnd ? sys::SeekFrom::End : sys::SeekFrom::Begin);
   if (position < 0) {
     files.Close(handle);
     return false;
@@ -185,7 +190,9 @@ TUFileBuf::pos_type TUFileBuf::seekpos(pos_type position, std::ios_base::openmod
 TUStream::TUStream(const TUOpenedFile& opened, std::uint16_t mode)
     : FileBuf(opened.Handle, mode, opened.Position) {}
 
-TUStream::~TUStream() { sys::Files().Close(FileBuf.Handle()); }
+TUStream::~TUStream() {
+  sys::Files().Close(FileBuf.Handle());
+}
 
 TUInStream::TUInStream(const TUOpenedFile& opened, std::uint16_t mode)
     : TUStream(opened, mode), std::istream(&FileBuf) {}
@@ -193,7 +200,9 @@ TUInStream::TUInStream(const TUOpenedFile& opened, std::uint16_t mode)
 TUOutStream::TUOutStream(const TUOpenedFile& opened, std::uint16_t mode)
     : TUStream(opened, mode), std::ostream(&FileBuf) {}
 
-TUOutStream::~TUOutStream() { FileBuf.pubsync(); }
+TUOutStream::~TUOutStream() {
+  FileBuf.pubsync();
+}
 
 bool TUOutStream::Commit() {
   flush();

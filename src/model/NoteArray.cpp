@@ -12,7 +12,9 @@ int CompareTitles(const std::string& a, const std::string& b) {
   return sys::CompareStrings(a, b);
 }
 
-TNoteArray::TNoteArray() { Slots.reserve(InitialSlots); }
+TNoteArray::TNoteArray() {
+  Slots.reserve(InitialSlots);
+}
 
 TVelNote* TNoteArray::At(unsigned index) const {
   return index < Slots.size() ? Slots[index].get() : nullptr;
@@ -43,7 +45,9 @@ std::unique_ptr<TVelNote> TNoteArray::Detach(unsigned index) {
   return note;
 }
 
-void TNoteArray::Reserve(unsigned count) { Grow(count < MaxNotes ? count : MaxNotes); }
+void TNoteArray::Reserve(unsigned count) {
+  Grow(count < MaxNotes ? count : MaxNotes);
+}
 
 int TNoteArray::IndexOf(const TVelNote* note) const {
   if (!note) return -1;
@@ -52,4 +56,6 @@ int TNoteArray::IndexOf(const TVelNote* note) const {
   return -1;
 }
 
-void TNoteArray::Clear() { Slots.clear(); }
+void TNoteArray::Clear() {
+  Slots.clear();
+}

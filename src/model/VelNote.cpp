@@ -9,11 +9,17 @@ TVelNote::TVelNote(const std::string& title, const std::string& text) {
   SetText(text);
 }
 
-void TVelNote::SetTitle(const std::string& title) { Title.assign(title, 0, MaxTitle); }
+void TVelNote::SetTitle(const std::string& title) {
+  Title.assign(title, 0, MaxTitle);
+}
 
-void TVelNote::SetText(const std::string& text) { Text.assign(text, 0, MaxText); }
+void TVelNote::SetText(const std::string& text) {
+  Text.assign(text, 0, MaxText);
+}
 
-void TVelNote::SetText(const char* text) { SetText(text, text ? std::strlen(text) : 0); }
+void TVelNote::SetText(const char* text) {
+  SetText(text, text ? std::strlen(text) : 0);
+}
 
 void TVelNote::SetText(const char* text, std::size_t length) {
   if (!text) length = 0;

@@ -18,16 +18,16 @@ enum FileAccess : unsigned { AccessRead = 1, AccessWrite = 2, AccessReadWrite = 
 enum class FileSharing { None, Read, Write, ReadWrite };
 
 enum class FileCreation {
-  OpenExisting,      // fail when absent
-  CreateNew,         // fail when present
-  CreateAlways,      // create, or empty an existing file
-  OpenAlways,        // open, or create when absent
+  OpenExisting,  // fail when absent
+  CreateNew,     // fail when present
+  CreateAlways,  // create, or empty an existing file
+  OpenAlways,    // open, or create when absent
 };
 
 enum class SeekFrom { Begin, Current, End };
 
 struct FileTimes {
-  std::uint32_t Created = 0;   // seconds since 1970-01-01 UTC
+  std::uint32_t Created = 0;  // seconds since 1970-01-01 UTC
   std::uint32_t Modified = 0;
 };
 

@@ -1,14 +1,14 @@
 #include "sys/SysFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace sys {
@@ -51,8 +51,7 @@ bool LockRange(int fd, short type, int cmd, LockByte byte, flock& lock) {
 
 enum class LockResult { Admitted, Refused, Unsupported };
 
-LockResult TakeSharingLocks(int fd, bool reads, bool writes, bool othersRead,
-                            bool othersWrite) {
+LockResult TakeSharingLocks(int fd, bool reads, bool writes, bool othersRead, bool othersWrite) {
   struct Claim {
     bool Holds;
     LockByte Declared;
@@ -67,8 +66,7 @@ LockResult TakeSharingLocks(int fd, bool reads, bool writes, bool othersRead,
   flock lock{};
   for (const Claim& claim : claims) {
     if (claim.Holds && !LockRange(fd, F_RDLCK, F_OFD_SETLK, claim.Declared, lock))
-      return errno == EAGAIN || errno == EACCES ? LockResult::Refused
-                                                : LockResult::Unsupported;
+      return errno == EAGAIN || errno == EACCES ? LockResult::Refused : LockResult::Unsupported;
   }
   for (const Claim& claim : claims) {
     if (!claim.Holds) continue;
@@ -117,7 +115,9 @@ bool SyncFolder(const std::string& folder) {
 [[maybe_unused]] const char* ErrorString(int result, const char* buffer) {
   return result == 0 ? buffer : "";
 }
-[[maybe_unused]] const char* ErrorString(const char* result, const char*) { return result; }
+[[maybe_unused]] const char* ErrorString(const char* result, const char*) {
+  return result;
+}
 
 class PosixFiles final : public FileSystem {
 public:
@@ -131,11 +131,18 @@ public:
     // A writer opens for reading as well: shared locks need a readable descriptor.
     int flags = (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     switch (creation) {
-    case FileCreation::OpenExisting: break;
-    case FileCreation::CreateNew: flags |= O_CREAT | O_EXCL; break;
-    // Emptied only once the sharing check admits us, not under another holder.
-    case FileCreation::CreateAlways: flags |= O_CREAT; break;
-    case FileCreation::OpenAlways: flags |= O_CREAT; break;
+      case FileCreation::OpenExisting:
+        break;
+      case FileCreation::CreateNew:
+        flags |= O_CREAT | O_EXCL;
+        break;
+      // Emptied only once the sharing check admits us, not under another holder.
+      case FileCreation::CreateAlways:
+        flags |= O_CREAT;
+        break;
+      case FileCreation::OpenAlways:
+        flags |= O_CREAT;
+        break;
     }
     int fd = open(path.c_str(), flags, 0666);
     if (fd < 0 && writes && !reads && errno == EACCES)
@@ -144,7 +151,7 @@ public:
       Fail();
       return InvalidFile;
     }
-    struct stat status{};
+    struct stat status {};
     if (fstat(fd, &status) != 0) return Abandon(fd, errno);
     if (S_ISDIR(status.st_mode)) return Abandon(fd, EISDIR);
 
@@ -195,8 +202,9 @@ public:
   }
 
   std::int64_t Seek(FileHandle file, std::int64_t offset, SeekFrom from) override {
-    int whence = from == SeekFrom::Begin ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR
-                                                                                : SEEK_END;
+    int whence = from == SeekFrom::Begin     ? SEEK_SET
+                 : from == SeekFrom::Current ? SEEK_CUR
+                                             : SEEK_END;
     off_t position = lseek(static_cast<int>(file), static_cast<off_t>(offset), whence);
     if (position < 0) {
       Fail();
@@ -205,23 +213,21 @@ public:
     return position;
   }
 
-  bool Flush(FileHandle file) override {
-    return fsync(static_cast<int>(file)) == 0 || Fail();
-  }
+  bool Flush(FileHandle file) override { return fsync(static_cast<int>(file)) == 0 || Fail(); }
 
   // The birth time where the file system records one (statx); otherwise the
   // modification time, which is at least never earlier than the true creation.
   bool GetTimes(const std::string& path, FileTimes& times) override {
-    struct statx status{};
-    if (statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME,
-              &status) == 0) {
+    struct statx status {};
+    if (statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME, &status) ==
+        0) {
       times.Modified = ClampSeconds(status.stx_mtime.tv_sec);
-      times.Created = (status.stx_mask & STATX_BTIME) ? ClampSeconds(status.stx_btime.tv_sec)
-                                                      : times.Modified;
+      times.Created =
+          (status.stx_mask & STATX_BTIME) ? ClampSeconds(status.stx_btime.tv_sec) : times.Modified;
       return true;
     }
     if (errno != ENOSYS) return Fail();
-    struct stat plain{};
+    struct stat plain {};
     if (stat(path.c_str(), &plain) != 0) return Fail();
     times.Modified = ClampSeconds(plain.st_mtime);
     times.Created = times.Modified;
@@ -229,36 +235,33 @@ public:
   }
 
   bool Exists(const std::string& path) override {
-    struct stat status{};
+    struct stat status {};
     return stat(path.c_str(), &status) == 0 || Fail();
   }
 
   // Read-only means the owner may not write; the super-user is not held back
   // by it, so callers must not count on an open for writing to fail.
   bool IsReadOnly(const std::string& path) override {
-    struct stat status{};
+    struct stat status {};
     if (stat(path.c_str(), &status) != 0) return Fail();
     return (status.st_mode & S_IWUSR) == 0;
   }
 
   bool SetReadOnly(const std::string& path, bool readOnly) override {
-    struct stat status{};
+    struct stat status {};
     if (stat(path.c_str(), &status) != 0) return Fail();
     mode_t mode = status.st_mode & 07777;
     mode = readOnly ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
     return chmod(path.c_str(), mode) == 0 || Fail();
   }
 
-  bool Delete(const std::string& path) override {
-    return unlink(path.c_str()) == 0 || Fail();
-  }
+  bool Delete(const std::string& path) override { return unlink(path.c_str()) == 0 || Fail(); }
 
   // renameat2 with RENAME_NOREPLACE refuses an existing target in one step;
   // where the file system lacks it, a hard link (which also refuses one)
   // followed by removing the old name does the same for files.
   bool Rename(const std::string& from, const std::string& to) override {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-      return true;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Fail();
     if (link(from.c_str(), to.c_str()) != 0) return Fail();
     if (unlink(from.c_str()) != 0) {
@@ -283,7 +286,7 @@ public:
   // rename(2) puts the new file in its place in one step.
   bool ReplaceWithBackup(const std::string& from, const std::string& to,
                          const std::string& backup) override {
-    struct stat status{};
+    struct stat status {};
     // Removing the old backup must never remove the document itself.
     if (backup != to && stat(to.c_str(), &status) == 0) {
       unlink(backup.c_str());
@@ -345,7 +348,7 @@ private:
   static bool CopyFile(const std::string& from, const std::string& to) {
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Fail();
-    struct stat status{};
+    struct stat status {};
     fstat(in, &status);
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777);
     if (out < 0) {

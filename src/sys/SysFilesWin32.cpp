@@ -20,7 +20,9 @@ std::uint32_t UnixSeconds(const FILETIME& time) {
   return static_cast<std::uint32_t>(seconds);
 }
 
-HANDLE ToHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+HANDLE ToHandle(FileHandle file) {
+  return reinterpret_cast<HANDLE>(file);
+}
 
 class Win32Files final : public FileSystem {
 public:
@@ -34,16 +36,23 @@ public:
       return InvalidFile;
     }
     DWORD share = 0;
-    if (sharing == FileSharing::Read || sharing == FileSharing::ReadWrite)
-      share |= FILE_SHARE_READ;
+    if (sharing == FileSharing::Read || sharing == FileSharing::ReadWrite) share |= FILE_SHARE_READ;
     if (sharing == FileSharing::Write || sharing == FileSharing::ReadWrite)
       share |= FILE_SHARE_WRITE;
     DWORD disposition = OPEN_EXISTING;
     switch (creation) {
-    case FileCreation::OpenExisting: disposition = OPEN_EXISTING; break;
-    case FileCreation::CreateNew: disposition = CREATE_NEW; break;
-    case FileCreation::CreateAlways: disposition = CREATE_ALWAYS; break;
-    case FileCreation::OpenAlways: disposition = OPEN_ALWAYS; break;
+      case FileCreation::OpenExisting:
+        disposition = OPEN_EXISTING;
+        break;
+      case FileCreation::CreateNew:
+        disposition = CREATE_NEW;
+        break;
+      case FileCreation::CreateAlways:
+        disposition = CREATE_ALWAYS;
+        break;
+      case FileCreation::OpenAlways:
+        disposition = OPEN_ALWAYS;
+        break;
     }
     // Windows refuses writers of a read-only file by itself; Wine run by the
     // super-user does not, and the read-only fallback of documents needs it.
@@ -85,7 +94,7 @@ public:
   }
 
   std::int64_t Seek(FileHandle file, std::int64_t offset, SeekFrom from) override {
-    DWORD method = from == SeekFrom::Begin ? FILE_BEGIN
+    DWORD method = from == SeekFrom::Begin     ? FILE_BEGIN
                    : from == SeekFrom::Current ? FILE_CURRENT
                                                : FILE_END;
     LARGE_INTEGER distance, position;
@@ -190,8 +199,8 @@ public:
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, code, 0, buffer, sizeof buffer, nullptr);
     // The system's texts end in a line break, which a message box would show.
-    while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' ||
-                          buffer[length - 1] == ' '))
+    while (length > 0 &&
+           (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' || buffer[length - 1] == ' '))
       --length;
     if (length == 0) return "Error " + std::to_string(code);
     return std::string(buffer, length);

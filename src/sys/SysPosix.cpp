@@ -1,13 +1,13 @@
 #include "sys/Sys.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <limits>
-#include <sys/random.h>
-#include <unistd.h>
 
 namespace sys {
 

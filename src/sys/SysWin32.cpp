@@ -14,8 +14,8 @@ bool GetEnv(const std::string& name, std::string& value) {
   for (;;) {
     // An empty value also returns 0; only the error code tells it from absence.
     SetLastError(ERROR_SUCCESS);
-    DWORD length = GetEnvironmentVariableA(name.c_str(), buffer.data(),
-                                           static_cast<DWORD>(buffer.size()));
+    DWORD length =
+        GetEnvironmentVariableA(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) {
       if (GetLastError() != ERROR_SUCCESS) return false;
       value.clear();
@@ -42,7 +42,9 @@ std::uint32_t Now() {
   return static_cast<std::uint32_t>(seconds);
 }
 
-std::uint32_t TickCount() { return GetTickCount(); }
+std::uint32_t TickCount() {
+  return GetTickCount();
+}
 
 int CompareStrings(const std::string& a, const std::string& b) {
   // The locale may call distinct strings equal; falling back to the bytes keeps

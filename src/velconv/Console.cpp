@@ -31,8 +31,7 @@ bool TPasswords::Password(const std::string& document, std::string& password) {
       return false;
     }
   } else if (!AskHidden("Password for " + document + ": ", password)) {
-    PrintError("no terminal to ask for the password of " + document +
-               " (use --password-stdin)");
+    PrintError("no terminal to ask for the password of " + document + " (use --password-stdin)");
     return false;
   }
   return true;
@@ -56,8 +55,7 @@ int TPasswords::NewPassword(std::string& password) {
     return StatusBadPassword;
   }
   if (password.size() > MaxNewPassword) {
-    PrintError("the new password is longer than " + std::to_string(MaxNewPassword) +
-               " characters");
+    PrintError("the new password is longer than " + std::to_string(MaxNewPassword) + " characters");
     return ExitUsage;
   }
   if (!NewPasswordFromStdin && !AskHidden("Confirm new password: ", confirmation))

@@ -78,41 +78,57 @@ int UsageError(const std::string& error) {
 }
 
 bool FormatFromName(const std::string& name, TVelFormat& format) {
-  if (name == "vel") format = TVelFormat::Native;
-  else if (name == "crd") format = TVelFormat::Cardfile;
-  else if (name == "csv") format = TVelFormat::Csv;
-  else if (name == "txt") format = TVelFormat::Text;
-  else return false;
+  if (name == "vel")
+    format = TVelFormat::Native;
+  else if (name == "crd")
+    format = TVelFormat::Cardfile;
+  else if (name == "csv")
+    format = TVelFormat::Csv;
+  else if (name == "txt")
+    format = TVelFormat::Text;
+  else
+    return false;
   return true;
 }
 
 // Native, autosave and all files are written by the native writer.
 bool WrittenNative(TVelFormat format) {
-  return format != TVelFormat::Cardfile && format != TVelFormat::Csv &&
-         format != TVelFormat::Text;
+  return format != TVelFormat::Cardfile && format != TVelFormat::Csv && format != TVelFormat::Text;
 }
 
 // The short name dump and info use; null for no format.
 const char* FormatName(TVelFormat format) {
   switch (format) {
-    case TVelFormat::Native: return "vel";
-    case TVelFormat::Autosave: return "asv";
-    case TVelFormat::Cardfile: return "crd";
-    case TVelFormat::Csv: return "csv";
-    case TVelFormat::Text: return "txt";
-    case TVelFormat::AllFiles: break;
+    case TVelFormat::Native:
+      return "vel";
+    case TVelFormat::Autosave:
+      return "asv";
+    case TVelFormat::Cardfile:
+      return "crd";
+    case TVelFormat::Csv:
+      return "csv";
+    case TVelFormat::Text:
+      return "txt";
+    case TVelFormat::AllFiles:
+      break;
   }
   return nullptr;
 }
 
 const char* FormatTitle(TVelFormat format) {
   switch (format) {
-    case TVelFormat::Native: return "native";
-    case TVelFormat::Autosave: return "autosave copy";
-    case TVelFormat::Cardfile: return "Cardfile";
-    case TVelFormat::Csv: return "CSV";
-    case TVelFormat::Text: return "text";
-    case TVelFormat::AllFiles: break;
+    case TVelFormat::Native:
+      return "native";
+    case TVelFormat::Autosave:
+      return "autosave copy";
+    case TVelFormat::Cardfile:
+      return "Cardfile";
+    case TVelFormat::Csv:
+      return "CSV";
+    case TVelFormat::Text:
+      return "text";
+    case TVelFormat::AllFiles:
+      break;
   }
   return "none";
 }
@@ -230,8 +246,8 @@ std::string TimeText(std::uint32_t seconds) {
   const long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
   const unsigned secondOfDay = seconds % 86400;
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, " (%04ld-%02ld-%02ld %02u:%02u:%02u UTC)", year, month,
-                day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+  std::snprintf(buffer, sizeof buffer, " (%04ld-%02ld-%02ld %02u:%02u:%02u UTC)", year, month, day,
+                secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
   return text + buffer;
 }
 
@@ -250,7 +266,8 @@ int Info(const TOptions& options) {
   }
   if (messages.empty()) messages = "none";
   std::string format = "unknown";
-  if (read.Known()) format = std::string(FormatName(read.Format)) + " (" + FormatTitle(read.Format) + ")";
+  if (read.Known())
+    format = std::string(FormatName(read.Format)) + " (" + FormatTitle(read.Format) + ")";
 
   std::printf("File:        %s\n", name.c_str());
   std::printf("Format:      %s\n", format.c_str());
