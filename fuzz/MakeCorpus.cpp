@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -171,6 +172,24 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < own; ++i) {
     const std::string& seed = seeds[i].first;
     seeds.emplace_back("readany/" + seed.substr(seed.find('/') + 1), seeds[i].second);
+  }
+
+  // Sealed files at the fuzz target's low iteration count, made from the
+  // records our writer puts after the header of a plain file.
+  SetSealIterationsForTesting({2, 1, 64});
+  const std::pair<std::size_t, const char*> toSeal[] = {{0, "sealed/plain.vel"},
+                                                        {2, "sealed/empty.vel"}};
+  for (const auto& [plain, name] : toSeal) {
+    const std::string& written = seeds[plain].second;
+    TBuffer inner;
+    TSealKey key;
+    std::ostringstream sealed;
+    if (!inner.Append(written.data() + 6, std::uint32_t(written.size() - 6)) ||
+        !key.SetPassword("fuzz") || WriteSealed(sealed, key, inner) != StatusOk) {
+      std::fprintf(stderr, "fuzz_make_corpus: writing %s failed\n", name);
+      return 1;
+    }
+    seeds.emplace_back(name, sealed.str());
   }
 
   for (const auto& [name, bytes] : seeds) {
