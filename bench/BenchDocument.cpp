@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "files/VelFile.h"
@@ -61,6 +62,20 @@ void MakeBenchDocument(TNoteArray& notes) {
     auto note = std::make_unique<TVelNote>(number + words.Word(), NoteText(words));
     notes.Add(note);
   }
+}
+
+TNoteArray& BenchDocument() {
+  static const std::unique_ptr<TNoteArray> notes = [] {
+    auto made = std::make_unique<TNoteArray>();
+    MakeBenchDocument(*made);
+    return made;
+  }();
+  return *notes;
+}
+
+std::string BenchDir() {
+  const char* dir = std::getenv("VEL_BENCH_DIR");
+  return dir && *dir ? dir : ".";
 }
 
 int WriteBenchDocument(const std::string& path) {

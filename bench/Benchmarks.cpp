@@ -40,25 +40,11 @@ const std::vector<unsigned char>& RandomBytes() {
   return bytes;
 }
 
-std::string BenchDir() {
-  const char* dir = std::getenv("VEL_BENCH_DIR");
-  return dir && *dir ? dir : ".";
-}
-
-TNoteArray& Document() {
-  static const std::unique_ptr<TNoteArray> notes = [] {
-    auto made = std::make_unique<TNoteArray>();
-    MakeBenchDocument(*made);
-    return made;
-  }();
-  return *notes;
-}
-
 // The document on disk, written once per run.
 const std::string& DocumentFile() {
   static const std::string path = [] {
     const std::string made = BenchDir() + "/bench-document.vel";
-    TVelFile file(&Document());
+    TVelFile file(&BenchDocument());
     file.DocTitle = "Benchmark document";
     if (file.WriteNotes(made) != StatusOk) {
       std::fprintf(stderr, "vel_bench: cannot write %s\n", made.c_str());
@@ -125,7 +111,7 @@ BENCHMARK(BM_Decipher);
 void BM_WriteDocument(benchmark::State& state) {
   const std::string path = BenchDir() + "/bench-write.vel";
   for (auto _ : state) {
-    TVelFile file(&Document());
+    TVelFile file(&BenchDocument());
     if (file.WriteNotes(path) != StatusOk) state.SkipWithError("the writer failed");
   }
   state.SetBytesProcessed(state.iterations() * FileSize(path));

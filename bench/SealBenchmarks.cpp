@@ -33,26 +33,12 @@ namespace {
 constexpr int Repetitions = 5;
 const char* const Password = "benchmark password";
 
-std::string BenchDir() {
-  const char* dir = std::getenv("VEL_BENCH_DIR");
-  return dir && *dir ? dir : ".";
-}
-
 std::string PlainFile() {
   return BenchDir() + "/seal-bench-plain.vel";
 }
 
-TNoteArray& Document() {
-  static const std::unique_ptr<TNoteArray> notes = [] {
-    auto made = std::make_unique<TNoteArray>();
-    MakeBenchDocument(*made);
-    return made;
-  }();
-  return *notes;
-}
-
 int WritePlain(const std::string& path) {
-  TVelFile file(&Document());
+  TVelFile file(&BenchDocument());
   file.DocTitle = "Benchmark document";
   return file.WriteNotes(path);
 }

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzSink.h"
 #include "MemoryFiles.h"
 #include "config/UserConfig.h"
-#include "files/FileSink.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -20,19 +20,6 @@
 namespace {
 
 const char* const InputName = "input";
-
-// The seeds of encrypted files are written with this password.
-class TFuzzSink : public TUFileSink {
-public:
-  bool GetPassword(std::string& password) override {
-    password = "fuzz";
-    return true;
-  }
-  void ShowMessage(unsigned) override {}
-  void ShowMessageWith(unsigned, const std::string&) override {}
-  void ShowStatus(const std::string&) override {}
-  void ClearHint() override {}
-};
 
 int Read(TVelFile& file, const std::string& name) {
   static const std::string reader = FUZZ_READER;

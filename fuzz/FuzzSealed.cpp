@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "FuzzSink.h"
 #include "MemoryFiles.h"
-#include "files/FileSink.h"
 #include "files/FileStream.h"
 #include "files/Sealed.h"
 #include "files/VelFile.h"
@@ -18,19 +18,6 @@
 namespace {
 
 const char* const InputName = "input";
-
-// The seeds are written with this password.
-class TFuzzSink : public TUFileSink {
-public:
-  bool GetPassword(std::string& password) override {
-    password = "fuzz";
-    return true;
-  }
-  void ShowMessage(unsigned) override {}
-  void ShowMessageWith(unsigned, const std::string&) override {}
-  void ShowStatus(const std::string&) override {}
-  void ClearHint() override {}
-};
 
 TMemoryFiles& Files() {
   static TMemoryFiles files(InputName);
