@@ -109,8 +109,9 @@ public:
   // fault; 5 when the body cannot be held in memory.
   int Read(std::istream& in);
   const TSealParameters& Parameters() const { return Params; }
-  // Checks the tag with `key` and deciphers the body in place: 0, or 9 when
-  // the tag does not verify, after which nothing of the body is left.
+  // Checks the tag with `key` and deciphers the body in place: 0; 9 when
+  // the tag does not verify, 5 when the system cannot decipher; after a
+  // failure nothing of the body is left.
   int Open(const TSealKey& key);
   // The inner records, once Open succeeded; nothing before.
   const char* Inner() const { return Opened ? Body.Data() : nullptr; }
