@@ -33,23 +33,23 @@ struct TGcmVector {
 };
 
 // NIST's AES-GCM vectors with 256-bit keys and 96-bit IVs: test cases 13 to
-// 16 of the GCM specification and the first case of four groups of the
-// CAVP file gcmEncryptExtIV256.rsp.
+// 16 of the mode's submission to NIST (McGrew and Viega) and the first case
+// of four groups of the CAVP file gcmEncryptExtIV256.rsp.
 const TGcmVector GcmVectors[] = {
-    {"spec case 13: empty", "0000000000000000000000000000000000000000000000000000000000000000",
+    {"GCM case 13: empty", "0000000000000000000000000000000000000000000000000000000000000000",
      "000000000000000000000000", "", "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
-    {"spec case 14: one block", "0000000000000000000000000000000000000000000000000000000000000000",
+    {"GCM case 14: one block", "0000000000000000000000000000000000000000000000000000000000000000",
      "000000000000000000000000", "00000000000000000000000000000000", "",
      "cea7403d4d606b6e074ec5d3baf39d18", "d0d1c8a799996bf0265b98b5d48ab919"},
-    {"spec case 15: four blocks",
-     "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
+    {"GCM case 15: four blocks", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308",
+     "cafebabefacedbaddecaf888",
      "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
      "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255",
      "",
      "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa"
      "8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0abcc9f662898015ad",
      "b094dac5d93471bdec1a502270e3cc6c"},
-    {"spec case 16: partial block and data",
+    {"GCM case 16: partial block and data",
      "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
      "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
      "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b39",
