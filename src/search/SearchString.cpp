@@ -13,46 +13,56 @@ unsigned char Key(unsigned char c) {
 
 // Horspool's search: the character under the window's far end says how far
 // the window may move, so most of the text is never looked at.
-template <bool Fold>
+template <bool Fold, typename TSkips>
 int Forward(const std::string& text, std::size_t start, const std::string& wanted,
-            const std::array<unsigned, 256>& shifts) {
+            const TSkips& skips) {
   const std::size_t length = wanted.size();
   const std::size_t size = text.size();
   if (length == 0 || start > size || size - start < length) return -1;
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto* w = reinterpret_cast<const unsigned char*>(wanted.data());
-  const unsigned char last = w[length - 1];
   for (std::size_t i = start; i + length <= size;) {
-    const unsigned char c = Key<Fold>(t[i + length - 1]);
-    if (c == last) {
-      std::size_t j = 0;
-      while (j + 1 < length && Key<Fold>(t[i + j]) == w[j]) ++j;
-      if (j + 1 == length) return static_cast<int>(i);
+    const unsigned shift = skips.Shift[t[i + length - 1]];
+    if (shift != 0) {
+      i += shift;
+      continue;
     }
-    i += shifts[c];
+    std::size_t j = 0;
+    while (j + 1 < length && Key<Fold>(t[i + j]) == w[j]) ++j;
+    if (j + 1 == length) return static_cast<int>(i);
+    i += skips.AfterCandidate;
   }
   return -1;
 }
 
 // The same from the right: the window's near end decides.
-template <bool Fold>
+template <bool Fold, typename TSkips>
 int Backward(const std::string& text, std::size_t end, const std::string& wanted,
-             const std::array<unsigned, 256>& shifts) {
+             const TSkips& skips) {
   const std::size_t length = wanted.size();
   if (end > text.size()) end = text.size();
   if (length == 0 || end < length) return -1;
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto* w = reinterpret_cast<const unsigned char*>(wanted.data());
   for (std::size_t i = end - length;;) {
-    const unsigned char c = Key<Fold>(t[i]);
-    if (c == w[0]) {
+    unsigned shift = skips.Shift[t[i]];
+    if (shift == 0) {
       std::size_t j = 1;
       while (j < length && Key<Fold>(t[i + j]) == w[j]) ++j;
       if (j == length) return static_cast<int>(i);
+      shift = skips.AfterCandidate;
     }
-    if (i < shifts[c]) return -1;
-    i -= shifts[c];
+    if (i < shift) return -1;
+    i -= shift;
   }
+}
+
+// Sets the entries of the characters that compare equal to c (c in its
+// folded form when folding).
+template <typename TTable>
+void SetFor(TTable& table, unsigned char c, bool fold, unsigned value) {
+  table[c] = value;
+  if (fold && c >= 'A' && c <= 'Z') table[c + 'a' - 'A'] = value;
 }
 
 }  // namespace
@@ -62,15 +72,23 @@ TUSimpleSearchString::TUSimpleSearchString(const std::string& pattern)
   WantedFolded = Wanted;
   for (char& c : WantedFolded) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
   const std::size_t length = Wanted.size();
+  if (length == 0) return;
   for (int fold = 0; fold < 2; ++fold) {
     const std::string& wanted = fold ? WantedFolded : Wanted;
-    ForwardShifts[fold].fill(static_cast<unsigned>(length));
-    BackwardShifts[fold].fill(static_cast<unsigned>(length));
+    auto at = [&wanted](std::size_t j) { return static_cast<unsigned char>(wanted[j]); };
+    TSkips& forward = ForwardSkips[fold];
+    forward.Shift.fill(static_cast<unsigned>(length));
     for (std::size_t j = 0; j + 1 < length; ++j)
-      ForwardShifts[fold][static_cast<unsigned char>(wanted[j])] =
-          static_cast<unsigned>(length - 1 - j);
+      SetFor(forward.Shift, at(j), fold, static_cast<unsigned>(length - 1 - j));
+    forward.AfterCandidate = forward.Shift[at(length - 1)];
+    SetFor(forward.Shift, at(length - 1), fold, 0);
+
+    TSkips& backward = BackwardSkips[fold];
+    backward.Shift.fill(static_cast<unsigned>(length));
     for (std::size_t j = length; j-- > 1;)
-      BackwardShifts[fold][static_cast<unsigned char>(wanted[j])] = static_cast<unsigned>(j);
+      SetFor(backward.Shift, at(j), fold, static_cast<unsigned>(j));
+    backward.AfterCandidate = backward.Shift[at(0)];
+    SetFor(backward.Shift, at(0), fold, 0);
   }
 }
 
@@ -140,22 +158,22 @@ int TUSimpleSearchString::Find(const std::string& text, int start, unsigned flag
   int found = -1;
   if (flags & SearchBackward) {
     if (start < 0) return -1;
-    const TShifts& shifts = BackwardShifts[fold];
+    const TSkips& skips = BackwardSkips[fold];
     std::size_t end = static_cast<std::size_t>(start);
     for (;;) {
-      found = fold ? Backward<true>(text, end, wanted, shifts)
-                   : Backward<false>(text, end, wanted, shifts);
+      found = fold ? Backward<true>(text, end, wanted, skips)
+                   : Backward<false>(text, end, wanted, skips);
       if (found < 0 || !(flags & SearchWholeWords) || IsWholeWord(text, found)) break;
       // Go on with the occurrences that begin before this one, also those
       // that overlap it, as a forward search would see them.
       end = static_cast<std::size_t>(found) + Wanted.size() - 1;
     }
   } else {
-    const TShifts& shifts = ForwardShifts[fold];
+    const TSkips& skips = ForwardSkips[fold];
     std::size_t from = start < 0 ? 0 : static_cast<std::size_t>(start);
     for (;;) {
-      found = fold ? Forward<true>(text, from, wanted, shifts)
-                   : Forward<false>(text, from, wanted, shifts);
+      found = fold ? Forward<true>(text, from, wanted, skips)
+                   : Forward<false>(text, from, wanted, skips);
       if (found < 0 || !(flags & SearchWholeWords) || IsWholeWord(text, found)) break;
       from = static_cast<std::size_t>(found) + 1;
     }

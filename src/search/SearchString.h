@@ -66,9 +66,14 @@ public:
   const std::string& SearchText() const { return Wanted; }
 
 private:
-  // How far a window may move when the character at its far end is c,
-  // once for comparing exactly and once for comparing ignoring case.
-  using TShifts = std::array<unsigned, 256>;
+  // How far the window may move for the character under its far end (its
+  // near end backwards); 0 for the characters that stand there in a match,
+  // after which the window moves by AfterCandidate. Once for comparing
+  // exactly, once ignoring case.
+  struct TSkips {
+    std::array<unsigned, 256> Shift;
+    unsigned AfterCandidate;
+  };
 
   bool IsWholeWord(const std::string& text, std::size_t position) const;
 
@@ -76,6 +81,6 @@ private:
   std::string Wanted;
   std::string WantedFolded;  // Wanted with A-Z for a-z
   int LastPos = -1;
-  TShifts ForwardShifts[2];
-  TShifts BackwardShifts[2];
+  TSkips ForwardSkips[2]{};
+  TSkips BackwardSkips[2]{};
 };
