@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # velconv driven from the outside, as a user runs it: conversions through
-# every format and back, encryption, info, dump and the exit statuses.
+# every format and back, encryption, info, dump, find and the exit statuses.
 #
 # usage: velconv_test.sh VELCONV FIXTURES [RUNNER]
 #   RUNNER runs VELCONV (wine for the Windows build; empty natively).
@@ -326,6 +326,99 @@ vc "" dump rubbish.bin
 expect 4 "rubbish"
 get out format null "rubbish"
 
+# --- find ------------------------------------------------------------------------
+# Three notes: Alpha "cat Cat concat\r\nline two\r\n", Beta "aaaa\r\n", Gamma "dog\r\n".
+printf 'Alpha\n\ncat Cat concat\nline two\n\fBeta\n\naaaa\n\fGamma\n\ndog\n' >find.txt
+vc "" convert find.txt find.vel
+expect 0 "convert find.txt find.vel"
+
+# finds STATUS WHAT ARGS...: velconv find ARGS ended with STATUS and printed
+# exactly the lines of $expected (standard input: $find_stdin).
+finds() {
+  local want=$1 what=$2
+  shift 2
+  vc "${find_stdin:-}" find "$@"
+  expect "$want" "$what"
+  [ "$(cat out)" = "$expected" ] || fail "$what: printed '$(cat out)', expected '$expected'"
+}
+line() { printf '{"note": %s, "title": "%s", "pos": %s, "match": "%s"}' "$@"; }
+
+expected="$(line 0 Alpha 0 cat)
+$(line 0 Alpha 4 Cat)
+$(line 0 Alpha 11 cat)"
+finds 0 "find ignores case" find.vel cat
+expected="$(line 0 Alpha 0 cat)
+$(line 0 Alpha 11 cat)"
+finds 0 "find --case" find.vel cat --case
+expected="$(line 0 Alpha 0 cat)
+$(line 0 Alpha 4 Cat)"
+finds 0 "find --word" find.vel --word cat
+expected=$(line 0 Alpha 0 cat)
+finds 0 "find --case --word" find.vel cat --case --word
+expected="$(line 1 Beta 0 aa)
+$(line 1 Beta 1 aa)
+$(line 1 Beta 2 aa)"
+finds 0 "find counts overlapping matches" find.vel aa
+expected="$(line 0 Alpha 14 '\r\n')
+$(line 0 Alpha 24 '\r\n')
+$(line 1 Beta 4 '\r\n')
+$(line 2 Gamma 3 '\r\n')"
+finds 0 "find a line break" find.vel '\r\n'
+expected="$(line 0 Alpha 13 't\r\nl')"
+finds 0 "find a match across lines" find.vel 'T\r\nL'
+
+# Regular expressions: always with case, never by whole words.
+expected="$(line 0 Alpha 0 cat)
+$(line 0 Alpha 11 cat)"
+finds 0 "find --regex" find.vel 'c.t' --regex --word
+expected="$(line 1 Beta 0 'aaaa\r')
+$(line 1 Beta 1 'aaa\r')
+$(line 1 Beta 2 'aa\r')
+$(line 1 Beta 3 'a\r')"
+finds 0 "find --regex with an anchor" find.vel --regex 'a+\r$'
+# Empty matches: one at every position of every text (26 + 6 + 5 characters), then the end.
+for pattern in 'x*' '^'; do
+  vc "" find find.vel "$pattern" --regex
+  expect 0 "find --regex '$pattern'"
+  [ "$(wc -l <out)" -eq 40 ] || fail "find --regex '$pattern' gave $(wc -l <out) matches, not 40"
+  grep -qvF '"match": ""' out && fail "find --regex '$pattern' matched something not empty"
+done
+
+expected=
+finds 11 "find without a match" find.vel bird
+finds 11 "a pattern after --" find.vel -- -cat
+finds 64 "find --regex that does not compile" find.vel '*cat' --regex
+grep -qF "Invalid search string" err || fail "a bad expression is not called an invalid search string"
+finds 64 "find --regex that compiles too long" find.vel "$(printf 'a%.0s' {1..64})" --regex
+grep -qF "Invalid search string" err || fail "a long expression is not called an invalid search string"
+vc "" find find.vel "$(printf 'a%.0s' {1..63})" --regex
+expect 11 "find --regex of 63 characters"
+finds 64 "find an empty pattern" find.vel ''
+grep -qF "No search string" err || fail "an empty pattern is not called no search string"
+
+# Bytes above 127 are written as dump writes them and compared exactly.
+expected='{"note": 0, "title": "Caf\u00e9 \u00ab\u00fc\u00bb", "pos": 0, "match": "na\u00efve"}'
+finds 0 "find escaped bytes" sample.vel 'NA\xefVE'
+expected=
+finds 11 "find ignores the case of A-Z only" sample.vel 'na\xcfve'
+
+# Any format, encrypted files too; the readers' statuses as the other commands have them.
+find_stdin='s3cret\n'
+expected=$(line 2 Shopping 8 milk)
+finds 0 "find in an encrypted file" enc.vel milk --password-stdin
+find_stdin='wrong\n'
+expected=
+finds 9 "find with a wrong password" enc.vel milk --password-stdin
+find_stdin=
+vc "" find abc.crd 2 --case
+expect 0 "find in a Cardfile file"
+[ "$(wc -l <out)" -eq 12 ] || fail "find 2 in abc.crd gave $(wc -l <out) matches, not 12"
+vc "" find full.txt text
+expect 0 "find in a full document" "Document full - cannot insert any more notes"
+[ "$(wc -l <out)" -eq 8000 ] || fail "find in a full document gave $(wc -l <out) matches"
+finds 1 "find in a missing file" missing.vel x
+finds 4 "find in rubbish" rubbish.bin x
+
 # --- usage errors ----------------------------------------------------------------
 usage_error() {
   vc "" "$@"
@@ -346,6 +439,12 @@ usage_error convert abc.crd x.vel --to txt --encrypt
 usage_error convert abc.crd x.vel --new-password-stdin
 usage_error info abc.crd --encrypt
 usage_error dump abc.crd --to vel
+usage_error find abc.crd
+usage_error find abc.crd a b
+usage_error find abc.crd a --to vel
+usage_error find abc.crd a --encrypt
+usage_error dump abc.crd --regex
+usage_error info abc.crd --case
 [ -e x.vel ] || [ -e x.csv ] && fail "a usage error wrote a file"
 vc "" --help
 expect 0 "--help"

@@ -9,6 +9,9 @@
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
+#include "search/SearchCommands.h"
+#include "search/SearchNoteList.h"
+#include "search/SearchRegex.h"
 #include "sys/Sys.h"
 #include "sys/SysFiles.h"
 #include "velconv/Console.h"
@@ -22,6 +25,7 @@ const char UsageText[] =
     "       velconv dump FILE [--password-stdin]\n"
     "       velconv convert IN OUT [--to vel|crd|csv|txt] [--encrypt]\n"
     "                              [--password-stdin] [--new-password-stdin]\n"
+    "       velconv find FILE PATTERN [--regex] [--case] [--word] [--password-stdin]\n"
     "       velconv --help\n"
     "\n"
     "Files are read as the program opens a document: by the format their\n"
@@ -46,6 +50,17 @@ const char UsageText[] =
     "           is completely written. A native OUT of an encrypted IN stays\n"
     "           encrypted under the same password; --encrypt encrypts a native\n"
     "           OUT under a new password. Other formats are never encrypted.\n"
+    "  find     every match that Find Next selects again and again from the start\n"
+    "           of the first note on through all notes, one JSON object a line:\n"
+    "             {\"note\": INDEX, \"title\", \"pos\", \"match\"}\n"
+    "           INDEX counts the notes in title order from 0; \"pos\" is where the\n"
+    "           match begins in the note's text. Each search starts one character\n"
+    "           after the previous match, so matches may overlap. Letter case is\n"
+    "           ignored unless --case is given; --word finds whole words only;\n"
+    "           --regex reads PATTERN as a regular expression, always searched\n"
+    "           with case and without --word. A plain PATTERN has the escapes of\n"
+    "           the Find dialog (\\t, \\r\\n, \\x41, ...); put -- before a PATTERN\n"
+    "           that begins with a minus.\n"
     "\n"
     "Passwords are asked on the terminal without echo, or read from standard\n"
     "input with --password-stdin (one line) and, for --encrypt,\n"
@@ -56,9 +71,11 @@ const char UsageText[] =
     "left out, 10: document full); 64 for a usage error; otherwise the status\n"
     "of the read or write that failed: 1 cannot open, 2 newer version,\n"
     "3 damaged, 4 no known format, 5 read error, 6 write error, 8 cannot\n"
-    "create, 9 password refused or not given.\n";
+    "create, 9 password refused or not given. find exits 11 when nothing\n"
+    "matched and 64 for a PATTERN that is empty or does not compile.\n";
 
 constexpr int ExitSoftware = 70;
+constexpr int ExitNoMatch = 11;
 
 struct TOptions {
   std::string Command;
@@ -69,6 +86,9 @@ struct TOptions {
   bool PasswordFromStdin = false;
   bool NewPasswordFromStdin = false;
   bool Help = false;
+  bool Regex = false;
+  bool CaseSensitive = false;
+  bool WholeWords = false;
 };
 
 int UsageError(const std::string& error) {
@@ -142,7 +162,8 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
     return "";
   }
   const bool convert = options.Command == "convert";
-  if (!convert && options.Command != "info" && options.Command != "dump")
+  const bool find = options.Command == "find";
+  if (!convert && !find && options.Command != "info" && options.Command != "dump")
     return "unknown command '" + options.Command + "'";
 
   bool optionsEnded = false;
@@ -158,6 +179,12 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
       options.PasswordFromStdin = true;
     } else if (convert && word == "--new-password-stdin") {
       options.NewPasswordFromStdin = true;
+    } else if (find && word == "--regex") {
+      options.Regex = true;
+    } else if (find && word == "--case") {
+      options.CaseSensitive = true;
+    } else if (find && word == "--word") {
+      options.WholeWords = true;
     } else if (convert && word == "--encrypt") {
       options.Encrypt = true;
     } else if (convert && (word == "--to" || word.compare(0, 5, "--to=") == 0)) {
@@ -177,8 +204,9 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
   }
   if (options.Help) return "";
 
+  if (find && options.Files.size() != 2) return "find needs a file and a pattern";
   const std::size_t files = convert ? 2 : 1;
-  if (options.Files.size() != files)
+  if (!find && options.Files.size() != files)
     return options.Command + (convert ? " needs an input and an output file" : " needs one file");
   if (convert) {
     if (!options.HasFormat) options.Format = FormatFromExtension(options.Files[1]);
@@ -381,6 +409,59 @@ int Convert(const TOptions& options) {
   return WriteReplacing(output, outName, options.Format, sink);
 }
 
+// Why a regular expression did not compile.
+std::string InvalidReason(const TUSearchString& search) {
+  const auto* regex = dynamic_cast<const TURegexSearchString*>(&search);
+  if (regex && regex->Status() == TURegex::TStatus::PatternTooLong)
+    return " (compiled, it exceeds 128 bytes)";
+  return "";
+}
+
+int Find(const TOptions& options) {
+  const std::string& name = options.Files[0];
+  // The pattern goes through what the Search dialog's OK does, so it means
+  // here what it means there.
+  TSearchConfig config;
+  USearchDialogXfer dialog = MakeSearchDialogXfer(config, options.Files[1]);
+  dialog.CaseSensitive = options.CaseSensitive;
+  dialog.WholeWords = options.WholeWords;
+  dialog.RegularExpression = options.Regex;
+  TSearchCommands search(config);
+  search.SetSearchString(ConfirmSearchDialog(dialog, config));
+  if (!search.SearchString()) {
+    PrintError(LoadText(IDS_NO_SEARCH_STRING));
+    return ExitUsage;
+  }
+  if (!search.SearchString()->IsValid()) {
+    PrintError(LoadText(IDS_INVALID_SEARCH_STRING) + InvalidReason(*search.SearchString()));
+    return ExitUsage;
+  }
+
+  TPasswords passwords(options.PasswordFromStdin, false);
+  TConsoleSink sink(passwords, name);
+  TNoteArray notes;
+  TVelFile file(&notes, &sink);
+  const TDocumentRead read = Read(file, name);
+  if (read.Status != StatusOk) return read.Status;
+
+  TSearchNoteList view(notes, true);
+  bool matched = false;
+  while (search.FindNext(view)) {
+    matched = true;
+    int start = 0;
+    int end = 0;
+    view.GetSelection(start, end);
+    const int note = view.CurrentNote();
+    const std::string line =
+        "{\"note\": " + std::to_string(note) +
+        ", \"title\": " + JsonString(notes.At(static_cast<unsigned>(note))->Title) +
+        ", \"pos\": " + std::to_string(start) +
+        ", \"match\": " + JsonString(search.SearchString()->LastMatch()) + "}\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  return matched ? StatusOk : ExitNoMatch;
+}
+
 int Run(int argc, char** argv) {
   SetBinaryStdio();
   TOptions options;
@@ -392,6 +473,7 @@ int Run(int argc, char** argv) {
   }
   if (options.Command == "info") return Info(options);
   if (options.Command == "dump") return Dump(options);
+  if (options.Command == "find") return Find(options);
   return Convert(options);
 }
 

@@ -1,0 +1,110 @@
+// Find, Replace and Find Next: the walk from the selection through the
+// current note and on into the other notes, the replacement of matches and
+// the commands' order of dialogs and messages. They work through two small
+// interfaces: the notes and the editor (the program's note view, velconv's
+// note list), and the dialogs and message boxes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "config/UserConfig.h"
+#include "search/SearchDialogs.h"
+#include "search/SearchString.h"
+
+// The document's notes and the editor that shows the current one.
+class TUSearchTarget {
+public:
+  virtual ~TUSearchTarget() = default;
+
+  virtual int NoteCount() const = 0;
+  // -1 when no note is current.
+  virtual int CurrentNote() const = 0;
+  virtual bool IsReadOnly() const = 0;
+  // A note's text as the document holds it.
+  virtual const std::string& NoteText(int index) = 0;
+
+  // The current note's text as the editor holds it, edits included; valid
+  // until the editor changes.
+  virtual const std::string& EditorText() = 0;
+  virtual void GetSelection(int& start, int& end) const = 0;
+  // Selects [start, end) and scrolls it into view.
+  virtual void SetSelection(int start, int end) = 0;
+  // Replaces the selection and leaves the caret after the new text; false
+  // when the editor took nothing (the note is full).
+  virtual bool ReplaceSelection(const std::string& text) = 0;
+  // Stores the current note's edits in the document, then makes note index
+  // current with its text in the editor; false when it could not.
+  virtual bool MakeCurrent(int index) = 0;
+};
+
+enum class TReplaceAnswer { Yes, No, Cancel };
+enum class TReplaceDialogEnd { Cancelled, Replace, ReplaceAll };
+
+// The user's side: the two modal dialogs and the messages.
+class TUSearchUi {
+public:
+  virtual ~TUSearchUi() = default;
+
+  // False when the user cancelled.
+  virtual bool RunSearchDialog(USearchDialogXfer& xfer) = 0;
+  virtual TReplaceDialogEnd RunReplaceDialog(UReplaceDialogXfer& xfer) = 0;
+  // A string-table message with "%1" replaced, in an exclamation box;
+  // after the exclamation beep when beep is set.
+  virtual void ShowError(unsigned messageId, const std::string& argument, bool beep) = 0;
+  // A text in an information box.
+  virtual void ShowInformation(const std::string& text) = 0;
+  // Asks whether to replace matched by replacement (message 11003).
+  virtual TReplaceAnswer AskReplace(const std::string& matched, const std::string& replacement) = 0;
+};
+
+class TSearchCommands {
+public:
+  explicit TSearchCommands(TSearchConfig& config) : Config(config) {}
+  TSearchCommands(const TSearchCommands&) = delete;
+  TSearchCommands& operator=(const TSearchCommands&) = delete;
+
+  // The commands Find (24351), Replace (24352) and Find Next (24353).
+  // Replace does nothing to a read-only document.
+  void CmFind(TUSearchTarget& target, TUSearchUi& ui);
+  void CmReplace(TUSearchTarget& target, TUSearchUi& ui);
+  void CmFindNext(TUSearchTarget& target, TUSearchUi& ui);
+  // Whether command id is usable; known is false for other commands.
+  bool CommandEnabled(unsigned id, const TUSearchTarget& target, bool& known) const;
+
+  // Finds the next match of the current search string and selects it:
+  // first in the current note from the selection on (forwards passing over
+  // a selection that is itself a match, backwards only before it), then,
+  // with all notes set, in the following notes from their start or the
+  // preceding ones from their end, making the note with the match current.
+  // It never wraps round. An empty match is found once: the next search
+  // starts one character after it. False when nothing was found.
+  bool FindNext(TUSearchTarget& target);
+
+  // The current search string, null when there is none.
+  const TUSearchString* SearchString() const { return Current.get(); }
+  void SetSearchString(std::unique_ptr<TUSearchString> search);
+
+private:
+  void Select(TUSearchTarget& target, int note, int position);
+  bool SelectionIsMatch(const std::string& text, int note, int start, int end);
+  std::string OpeningFindText(TUSearchTarget& target) const;
+  void ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui);
+
+  TSearchConfig& Config;
+  std::unique_ptr<TUSearchString> Current;
+  // Where the last empty match was selected, so that it is passed over.
+  int EmptyMatchNote = -1;
+  int EmptyMatchPosition = -1;
+};
+
+// The text that takes a match's place: the replacement text's escapes
+// processed, each "%" standing for the matched text and "\%" for a "%".
+std::string ReplacementText(const std::string& replaceText, const std::string& matched);
+
+// Message 11008 for count replacements.
+std::string ReplacementsMadeText(unsigned count);
+
+// The program's search commands, on its search settings; their search
+// string lives until the program ends.
+TSearchCommands& ProgramSearch();
