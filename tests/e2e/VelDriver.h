@@ -163,6 +163,17 @@ void WriteSetting(const char* name, DWORD value);
 
 // Writes what the screen shows of the window into a 24-bit BMP file.
 bool SaveWindowBitmap(HWND window, const std::string& path, std::string& error);
+// What the screen shows of the window's client area, as 0x00RRGGBB pixels,
+// top row first; empty when it cannot be read.
+struct TPixels {
+  int Width = 0;
+  int Height = 0;
+  std::vector<DWORD> Colours;
+};
+TPixels CaptureClient(HWND window);
+// Makes the window paint all of its client area afresh now, as when
+// another window has covered it.
+void RepaintWhole(HWND window);
 
 // The clipboard, from this process: what the program put there, and text
 // for it to paste. This process opens it for a hidden window of its own.

@@ -34,9 +34,23 @@ void TUListBox::SetupWindow() {
 }
 
 int TUListBox::InsertTitle(const std::string* title, int index) {
+  const int top = GetTopIndex();
   // Without LBS_HASSTRINGS the "string" is the item's data.
-  return static_cast<int>(
+  const int inserted = static_cast<int>(
       SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(title)));
+  if (inserted >= 0) RepaintIfAbove(inserted, top);
+  return inserted;
+}
+
+int TUListBox::DeleteTitle(int index) {
+  const int top = GetTopIndex();
+  const int left = DeleteString(index);
+  if (left >= 0) RepaintIfAbove(index, top);
+  return left;
+}
+
+void TUListBox::RepaintIfAbove(int index, int topBefore) {
+  if (index < topBefore) Invalidate(true);
 }
 
 const std::string* TUListBox::GetTitle(int index) const {

@@ -204,7 +204,7 @@ bool TVelView::Notify(unsigned event, std::intptr_t item) {
     case TVelDocument::NoteDeleted: {
       const int index = static_cast<int>(item);
       RememberPrevious();
-      TitleList->DeleteString(index);
+      TitleList->DeleteTitle(index);
       const int count = static_cast<int>(VelDocument.NoteCount());
       if (count > 0)
         SelectNote(index == count ? index - 1 : index);
@@ -217,7 +217,7 @@ bool TVelView::Notify(unsigned event, std::intptr_t item) {
       const auto* move = reinterpret_cast<const std::uint32_t*>(item);
       const int from = static_cast<int>(move[0]);
       const int to = static_cast<int>(move[1]);
-      TitleList->DeleteString(from);
+      TitleList->DeleteTitle(from);
       InsertItem(to);
       SelectNote(to);
       ShowModified(true, false);
