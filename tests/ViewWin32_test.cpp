@@ -370,6 +370,73 @@ TEST_F(ViewTest, RevertReloadsTheNoteFromTheDocument) {
   EXPECT_FALSE(View->IsDirty());
 }
 
+struct TRevertCase {
+  const char* Name;
+  bool StoredBefore;  // a change to another note was committed first
+  bool ByCommand;     // the Revert command, else the document's revert request
+  const char* Mark;
+};
+
+void PrintTo(const TRevertCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class RevertTest : public ViewTest, public testing::WithParamInterface<TRevertCase> {};
+
+// Revert shows the document's real state: the mark goes unless changes were
+// stored in the document before.
+TEST_P(RevertTest, LeavesTheModifiedMarkAsTheDocumentIs) {
+  const TRevertCase& c = GetParam();
+  AddThreeNotes();
+  OpenView();
+  if (c.StoredBefore) {
+    Type("kept ");
+    ClickTitle(1);
+  }
+  const std::string text = Editor().GetText();
+  Type("dropped ");
+  ASSERT_EQ(Indicators.Modified, "#");
+  if (c.ByCommand)
+    View->CmRevert();
+  else
+    Document.Revert();
+  EXPECT_EQ(Editor().GetText(), text);
+  EXPECT_FALSE(Editor().IsModified());
+  EXPECT_EQ(Indicators.Modified, c.Mark);
+  EXPECT_EQ(Document.IsDirty(), c.StoredBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reverts, RevertTest,
+                         testing::Values(TRevertCase{"TypingOnlyByCommand", false, true, ""},
+                                         TRevertCase{"TypingOnlyByRequest", false, false, ""},
+                                         TRevertCase{"StoredChangeByCommand", true, true, "#"},
+                                         TRevertCase{"StoredChangeByRequest", true, false, "#"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The editor refuses a keystroke at its limit; that is no change to the note.
+TEST_F(ViewTest, AKeystrokeRefusedAtTheLimitLeavesTheNoteUnchanged) {
+  std::string full;
+  for (int i = 0; i < 999; ++i) full += std::string(62, 'a') + "\r\n";
+  full += std::string(63, 'a');
+  ASSERT_EQ(full.size(), 63999u);
+  AddNotes({{"full", full}});
+  OpenView();
+  ASSERT_EQ(Editor().GetTextLength(), 63999);
+  Editor().SetSelection(63999, 63999);
+  Type("x\r\t");
+  EXPECT_EQ(Editor().GetTextLength(), 63999);
+  EXPECT_FALSE(Editor().IsModified());
+  EXPECT_EQ(Indicators.Modified, "");
+  EXPECT_FALSE(Document.IsDirty());
+
+  // A key that replaces a selection by as much still types.
+  Editor().SetSelection(0, 1);
+  Type("b");
+  EXPECT_EQ(Editor().GetText().substr(0, 2), "ba");
+  EXPECT_TRUE(Editor().IsModified());
+  EXPECT_EQ(Indicators.Modified, "#");
+}
+
 TEST_F(ViewTest, InsertedNotesRebuildTheList) {
   AddThreeNotes();
   OpenView();

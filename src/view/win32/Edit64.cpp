@@ -92,6 +92,20 @@ bool TEdit64::EvKeyDown(unsigned key, unsigned /*flags*/) {
          ::GetKeyState(VK_SHIFT) >= 0;
 }
 
+bool TEdit64::EvChar(unsigned key, unsigned flags) {
+  // What the key would put in: a line break is two characters; control
+  // characters other than Tab put nothing in.
+  const int typed = (key == '\r' || key == '\n') ? 2 : (key == '\t' || key >= ' ') ? 1 : 0;
+  if (typed > 0) {
+    int start = 0;
+    int end = 0;
+    GetSelection(start, end);
+    const long long after = static_cast<long long>(GetTextLength()) - (end - start) + typed;
+    if (after > static_cast<long long>(GetTextLimit())) return true;
+  }
+  return TEdit::EvChar(key, flags);
+}
+
 bool TEdit64::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   // Our menu replaces the edit control's built-in one.
   if (message == WM_CONTEXTMENU && PopupMenu) {

@@ -139,6 +139,11 @@ bool TVelView::Refresh() {
   return true;
 }
 
+void TVelView::ReloadCurrent() {
+  if (Current >= 0) SelectNote(Current);
+  ShowModified(VelDocument.IsDirty(), true);
+}
+
 void TVelView::RememberPrevious() {
   Previous = VelDocument.GetNote(Current);
 }
@@ -191,7 +196,7 @@ bool TVelView::Notify(unsigned event, std::intptr_t item) {
       Commit(item != 0);
       return true;
     case TDocument::RevertRequest:
-      if (Current >= 0) SelectNote(Current);
+      ReloadCurrent();
       return true;
     case TVelDocument::NoteAdded: {
       const int index = static_cast<int>(item);

@@ -135,7 +135,7 @@ void TVelView::CmRename() {
 }
 
 void TVelView::CmRevert() {
-  if (Current >= 0) SelectNote(Current);
+  ReloadCurrent();
 }
 
 void TVelView::CmMove(unsigned id) {
