@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/UserConfig.h"
+#include "config/win32/DefaultFont.h"
 #include "view/Indicators.h"
 
 namespace {
@@ -63,6 +64,8 @@ protected:
   void SetUp() override {
     SavedListSize = EditorConfig.ListSize;
     SavedSplitVertical = EditorConfig.SplitVertical;
+    SavedTitleFont = std::move(EditorConfig.TitleFont);
+    SavedTextFont = std::move(EditorConfig.TextFont);
     EditorConfig.ListSize = 50;
     EditorConfig.SplitVertical = true;
     ProgramIndicators = &Indicators;
@@ -82,6 +85,8 @@ protected:
     ProgramIndicators = nullptr;
     EditorConfig.ListSize = SavedListSize;
     EditorConfig.SplitVertical = SavedSplitVertical;
+    EditorConfig.TitleFont = std::move(SavedTitleFont);
+    EditorConfig.TextFont = std::move(SavedTextFont);
   }
 
   void AddNotes(const std::vector<std::pair<std::string, std::string>>& notes) {
@@ -131,6 +136,8 @@ protected:
 
   std::int32_t SavedListSize = 0;
   bool SavedSplitVertical = true;
+  std::unique_ptr<UFont> SavedTitleFont;
+  std::unique_ptr<UFont> SavedTextFont;
   FakeIndicators Indicators;
   RecordingFrame Frame;
   TVelDocument Document;
@@ -496,17 +503,50 @@ TEST_F(ViewTest, ALongNoteIsShownWhole) {
   EXPECT_EQ(Editor().GetTextLength(), 65000);
 }
 
-TEST_F(ViewTest, ItemHeightStaysWhenTheFontGrows) {
+int CharacterHeight(HFONT font) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return metrics.tmHeight;
+}
+
+TEST_F(ViewTest, ItemHeightFollowsTheFont) {
   AddThreeNotes();
   OpenView();
   const int height = List().GetItemHeight();
   EXPECT_EQ(height, List().GetFixedItemHeight());
-  EXPECT_GT(height, 0);
+  EXPECT_GE(height, CharacterHeight(MessageFont()));
   HFONT big = CreateFontA(-60, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
   List().SetWindowFont(big);
+  EXPECT_GE(List().GetItemHeight(), CharacterHeight(big));
+  EXPECT_EQ(List().GetItemHeight(), List().GetFixedItemHeight());
+  List().SetWindowFont(MessageFont());
   EXPECT_EQ(List().GetItemHeight(), height);
-  List().SetWindowFont(nullptr);
   DeleteObject(big);
+}
+
+// Without fonts in the settings, the list and the editor use the system's
+// message font, and the settings stay without fonts; a configured font wins.
+TEST_F(ViewTest, ControlsUseTheMessageFontUnlessTheSettingsNameOne) {
+  ASSERT_NE(MessageFont(), nullptr);
+  AddThreeNotes();
+  OpenView();
+  EXPECT_EQ(List().SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(MessageFont()));
+  EXPECT_EQ(Editor().SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(MessageFont()));
+  EXPECT_EQ(EditorConfig.TitleFont, nullptr);
+  EXPECT_EQ(EditorConfig.TextFont, nullptr);
+
+  View.reset();
+  EditorConfig.TitleFont = std::make_unique<UFont>("Arial", 480, UFont::Bold);
+  OpenView();
+  const HFONT title = EditorConfig.TitleFont->Handle();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(List().SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(title));
+  EXPECT_GE(List().GetItemHeight(), CharacterHeight(title));
+  EXPECT_EQ(Editor().SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(MessageFont()));
 }
 
 TEST_F(ViewTest, EightThousandNotesFillTheList) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/Font.h"
+#include "config/win32/DefaultFont.h"
 #include "config/win32/FontDialog.h"
 
 namespace {
@@ -48,6 +49,24 @@ LOGFONTA MakeLogFont(const UFont& font, HDC deviceContext) {
 }
 
 }  // namespace
+
+HFONT MessageFont() {
+  // Deleted at the end of the run, after the windows that use it.
+  static const struct TMessageFont {
+    TMessageFont() {
+      NONCLIENTMETRICSA metrics;
+      std::memset(&metrics, 0, sizeof metrics);
+      metrics.cbSize = sizeof metrics;
+      if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        Handle = CreateFontIndirectA(&metrics.lfMessageFont);
+    }
+    ~TMessageFont() {
+      if (Handle) DeleteObject(Handle);
+    }
+    HFONT Handle = nullptr;
+  } font;
+  return font.Handle;
+}
 
 UFont::UFont(HFONT handle, bool ownsHandle) : FontHandle(handle), OwnsHandle(ownsHandle) {
   if (ownsHandle) DeleteHandle = DeleteFontHandle;

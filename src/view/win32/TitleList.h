@@ -27,8 +27,9 @@ public:
   void SetPopupMenu(HMENU menu);
   HMENU GetPopupMenu() const { return PopupMenu; }
 
-  // The height of every item: the system font's character height, measured
-  // when the list is created, whatever font it gets later.
+  // The height of every item, from the character height of the list's
+  // font: measured when the list is created and again whenever it gets
+  // another font.
   int GetFixedItemHeight() const { return ItemHeight; }
 
 protected:
@@ -40,6 +41,7 @@ protected:
 
 private:
   void TrackPopup(POINT screenPoint);
+  void FitItemsToFont();
   // A list box repaints from a changed item downwards, so an item added or
   // removed above the first visible row, which moves every visible row,
   // would leave the old titles on the screen.

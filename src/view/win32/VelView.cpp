@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/UserConfig.h"
+#include "config/win32/DefaultFont.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "resources/win32/Message.h"
@@ -38,10 +39,16 @@ void TVelView::SetupWindow() {
 }
 
 void TVelView::ApplyFonts() {
-  if (EditorConfig.TitleFont && EditorConfig.TitleFont->IsSet())
-    EditorConfig.TitleFont->ApplyTo(TitleList->GetHandle());
-  if (EditorConfig.TextFont && EditorConfig.TextFont->IsSet())
-    EditorConfig.TextFont->ApplyTo(Editor->GetHandle());
+  // Without a font of the user's choosing, the system's message font rather
+  // than the stock system font; the settings stay without one.
+  auto apply = [](const std::unique_ptr<UFont>& configured, TWindow& control) {
+    if (configured && configured->IsSet())
+      configured->ApplyTo(control.GetHandle());
+    else if (HFONT font = MessageFont())
+      control.SetWindowFont(font);
+  };
+  apply(EditorConfig.TitleFont, *TitleList);
+  apply(EditorConfig.TextFont, *Editor);
 }
 
 void TVelView::SetTabStops() {
