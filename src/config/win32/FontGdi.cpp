@@ -8,6 +8,7 @@
 #include "config/Font.h"
 #include "config/win32/DefaultFont.h"
 #include "config/win32/FontDialog.h"
+#include "platform/win32/Dialog.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ LOGFONTA MakeLogFont(const UFont& font, HDC deviceContext) {
   logFont.lfUnderline = (font.Style() & UFont::Underline) ? TRUE : FALSE;
   if (screen != nullptr) ReleaseDC(nullptr, screen);
   return logFont;
+}
+
+// Opens the font dialog over its owner, as the program's own dialogs open.
+UINT_PTR CALLBACK FontDialogHook(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return 0;
+  CenterOverOwner(dialog);
+  return TRUE;
 }
 
 }  // namespace
@@ -101,8 +109,9 @@ std::unique_ptr<UFont> ChooseFontDialog(HWND parent, HDC printer, const UFont* i
   choose.hDC = printer;
   choose.lpLogFont = &logFont;
   // Effects carry the strikeout and underline choices.
-  choose.Flags =
-      CF_LIMITSIZE | CF_EFFECTS | (printer != nullptr ? CF_PRINTERFONTS : CF_SCREENFONTS);
+  choose.Flags = CF_LIMITSIZE | CF_EFFECTS | CF_ENABLEHOOK |
+                 (printer != nullptr ? CF_PRINTERFONTS : CF_SCREENFONTS);
+  choose.lpfnHook = FontDialogHook;
   choose.nSizeMin = 6;
   choose.nSizeMax = 72;
   if (initial != nullptr) {
