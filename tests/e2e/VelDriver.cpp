@@ -521,6 +521,18 @@ int TVelProcess::ToolButtonEnabled(UINT commandId) const {
   return SendMessageA(control, TB_ISBUTTONENABLED, commandId, 0) ? 1 : 0;
 }
 
+std::pair<SIZE, SIZE> TVelProcess::ToolBarImageSizes() {
+  HWND bar = ToolBar();
+  HWND control = bar && ClassName(bar) != TOOLBARCLASSNAMEA
+                     ? FindWindowExA(bar, nullptr, TOOLBARCLASSNAMEA, nullptr)
+                     : bar;
+  TProbeBlock block;
+  if (!control || !Probe(ProbeToolBarImages, reinterpret_cast<LPARAM>(control), block)) {
+    return {SIZE{0, 0}, SIZE{0, 0}};
+  }
+  return {block.ImageSize, block.DisabledImageSize};
+}
+
 void TVelProcess::Close() {
   PostMessageA(MainWindow, WM_CLOSE, 0, 0);
 }

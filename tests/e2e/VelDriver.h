@@ -129,6 +129,9 @@ public:
   bool MenuEnabled(UINT commandId) { return MenuState(commandId) == MF_ENABLED; }
   // Tool-bar button state by command; -1 when there is no such button.
   int ToolButtonEnabled(UINT commandId) const;
+  // The size of the tool bar's pictures and of those of its disabled
+  // buttons, read inside the program; zero when there is no tool bar.
+  std::pair<SIZE, SIZE> ToolBarImageSizes();
 
   // Sends WM_CLOSE to the main window.
   void Close();
