@@ -538,6 +538,10 @@ TEST_F(ViewTest, ControlsUseTheMessageFontUnlessTheSettingsNameOne) {
   EXPECT_EQ(Editor().SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(MessageFont()));
   EXPECT_EQ(EditorConfig.TitleFont, nullptr);
   EXPECT_EQ(EditorConfig.TextFont, nullptr);
+  // The editor's text keeps off its border.
+  const LRESULT margins = Editor().SendMessage(EM_GETMARGINS);
+  EXPECT_GT(LOWORD(margins), 0);
+  EXPECT_GT(HIWORD(margins), 0);
 
   View.reset();
   EditorConfig.TitleFont = std::make_unique<UFont>("Arial", 480, UFont::Bold);

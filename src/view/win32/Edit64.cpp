@@ -107,6 +107,21 @@ bool TEdit64::EvChar(unsigned key, unsigned flags) {
 }
 
 bool TEdit64::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_SETFONT) {
+    // Half a character of room at either side, so that the text does not
+    // touch the border; the margins follow the font.
+    result = DefaultProcessing(message, wParam, lParam);
+    HDC dc = ::GetDC(Handle);
+    HGDIOBJ old = ::SelectObject(
+        dc, wParam ? reinterpret_cast<HGDIOBJ>(wParam) : ::GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA metrics{};
+    ::GetTextMetricsA(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Handle, dc);
+    const int margin = metrics.tmAveCharWidth / 2;
+    SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+    return true;
+  }
   // Our menu replaces the edit control's built-in one.
   if (message == WM_CONTEXTMENU && PopupMenu) {
     if (lParam == -1) {
