@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/Application.h"
+#include "platform/win32/ButtonImages.h"
 #include "platform/win32/Frame.h"
 #include "platform/win32/Gadgets.h"
 

@@ -13,24 +13,15 @@
 
 class TDecoratedFrame;
 
-// The size of the tool bar's pictures for a screen resolution: 16 pixels
-// at 100% (96 dots per inch), 24 from 125%, 32 from 175%.
-int ToolBarImageSize(unsigned dpi);
-// The resolution a window is shown at: the window's own where the system
-// tells it (Windows 10 1607 and later), else the screen's.
-unsigned WindowDpi(HWND window);
-
 // A tool bar over the common-controls tool bar. Each button shows a picture
 // of its command, starts disabled and follows its command's enabler on idle;
 // a click runs the command through the frame's command chain. Pointing at a
 // button shows its hint in the frame's status bar; the tooltip is the
 // command text after "\n".
 //
-// The pictures are BITMAP resources: the one whose number is the command, of
-// 16 pixels on a background that its top left pixel shows, and for the
-// larger sizes those named BUTTON_<command>_24 and BUTTON_<command>_32, 32 bits with
-// transparency. The bar takes the size that suits the window's resolution
-// when it is created; a disabled button shows its picture greyed.
+// The pictures come from the module's resources (platform/win32/ButtonImages.h)
+// in the size that suits the window's resolution when the bar is created; a
+// disabled button shows its picture greyed.
 class TControlBar : public TWindow {
 public:
   explicit TControlBar(TWindow* parent);
