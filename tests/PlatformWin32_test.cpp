@@ -247,6 +247,11 @@ TEST_F(PlatformWin32, SubclassedControlsSeeMessagesAndKeepTheirBehaviour) {
   protected:
     const char* GetClassName() const override { return "EDIT"; }
   } created(&top, "created", Log);
+  // Room for a character: an edit without horizontal scrolling refuses what
+  // does not fit.
+  created.Attr.X = created.Attr.Y = 0;
+  created.Attr.W = 100;
+  created.Attr.H = 20;
   ASSERT_TRUE(created.Create());
   EXPECT_EQ(TWindow::FromHandle(created.GetHandle()), &created);
   created.SendMessage(WM_CHAR, 'z', 1);
