@@ -502,6 +502,58 @@ TEST(DialogWin32, CancelAndTheCloseBoxLeaveTheRecordUntouched) {
   }
 }
 
+// Dialogs open centred over the window that owns them, kept on its monitor.
+TEST(DialogWin32, OpensCentredOverItsOwner) {
+  const DWORD thread = GetCurrentThreadId();
+  static const TDialogTemplate small = [] {
+    TDialogTemplate t("Centred", 120, 60);
+    t.Add(TDialogTemplate::Button, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 30, 30, 60, 14);
+    return t;
+  }();
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  const RECT work = monitor.rcWork;
+  struct TCase {
+    const char* Name;
+    RECT Owner;
+    bool Clamped;  // the centred place would leave the screen
+  } const cases[] = {
+      {"owner in the middle", {300, 200, 800, 600}, false},
+      {"owner at the bottom right corner",
+       {work.right - 100, work.bottom - 80, work.right + 200, work.bottom + 200},
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWindow owner(nullptr, "Owner");
+    owner.Attr.X = c.Owner.left;
+    owner.Attr.Y = c.Owner.top;
+    owner.Attr.W = c.Owner.right - c.Owner.left;
+    owner.Attr.H = c.Owner.bottom - c.Owner.top;
+    ASSERT_TRUE(owner.Create());
+    owner.Show(SW_SHOWNOACTIVATE);
+    RECT placed{};
+    {
+      TDriver driver([&] {
+        HWND dialog = WaitForDialog(thread, "Centred", owner.GetHandle());
+        if (!dialog) return;
+        GetWindowRect(dialog, &placed);
+        PressButton(dialog, IDCANCEL);
+      });
+      TDialog dialog(&owner, small.Get());
+      EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    }
+    if (c.Clamped) {
+      EXPECT_EQ(placed.right, work.right);
+      EXPECT_EQ(placed.bottom, work.bottom);
+    } else {
+      EXPECT_NEAR((placed.left + placed.right) / 2, (c.Owner.left + c.Owner.right) / 2, 1);
+      EXPECT_NEAR((placed.top + placed.bottom) / 2, (c.Owner.top + c.Owner.bottom) / 2, 1);
+    }
+  }
+}
+
 TEST(DialogWin32, TypedCharactersTheValidatorRefusesAreDropped) {
   const DWORD thread = GetCurrentThreadId();
   TDialXfer xfer;

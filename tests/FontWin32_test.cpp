@@ -151,6 +151,8 @@ public:
   }
   ~DialogPresser() { UnhookWindowsHookEx(Hook); }
   bool HasPressed() const { return Pressed; }
+  // Where the dialog was when it became active.
+  const RECT& Place() const { return Seen; }
 
 private:
   static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam) {
@@ -159,6 +161,7 @@ private:
       char className[16] = {};
       GetClassNameA(window, className, sizeof className);
       if (std::string(className) == "#32770") {
+        GetWindowRect(window, &Seen);
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(Button, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(window, Button)));
         Pressed = true;
@@ -169,11 +172,13 @@ private:
 
   static int Button;
   static bool Pressed;
+  static RECT Seen;
   HHOOK Hook = nullptr;
 };
 
 int DialogPresser::Button = 0;
 bool DialogPresser::Pressed = false;
+RECT DialogPresser::Seen = {};
 
 int CALLBACK TakeTrueType(const LOGFONTA* logFont, const TEXTMETRICA*, DWORD type, LPARAM param) {
   if (!(type & TRUETYPE_FONTTYPE) || logFont->lfFaceName[0] == '@') return 1;
@@ -218,4 +223,20 @@ TEST(FontWin32Test, ChooseFontDialogReturnsTheChosenFontInTwips) {
   DialogPresser presser(IDCANCEL);
   EXPECT_EQ(ChooseFontDialog(nullptr, nullptr, &initial), nullptr);
   EXPECT_TRUE(presser.HasPressed());
+}
+
+TEST(FontWin32Test, ChooseFontDialogOpensCentredOverItsOwner) {
+  HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150,
+                               500, 400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (owner == nullptr) GTEST_SKIP() << "no window station (display)";
+  const UFont initial(SomeTrueTypeFace(), 200, 0u);
+  {
+    DialogPresser presser(IDCANCEL);
+    EXPECT_EQ(ChooseFontDialog(owner, nullptr, &initial), nullptr);
+    ASSERT_TRUE(presser.HasPressed());
+    const RECT& dialog = presser.Place();
+    EXPECT_NEAR((dialog.left + dialog.right) / 2, 200 + 500 / 2, 1);
+    EXPECT_NEAR((dialog.top + dialog.bottom) / 2, 150 + 400 / 2, 1);
+  }
+  DestroyWindow(owner);
 }

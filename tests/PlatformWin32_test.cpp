@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/Application.h"
+#include "platform/win32/ButtonImages.h"
 #include "platform/win32/Frame.h"
 #include "platform/win32/Gadgets.h"
 
@@ -246,6 +247,11 @@ TEST_F(PlatformWin32, SubclassedControlsSeeMessagesAndKeepTheirBehaviour) {
   protected:
     const char* GetClassName() const override { return "EDIT"; }
   } created(&top, "created", Log);
+  // Room for a character: an edit without horizontal scrolling refuses what
+  // does not fit.
+  created.Attr.X = created.Attr.Y = 0;
+  created.Attr.W = 100;
+  created.Attr.H = 20;
   ASSERT_TRUE(created.Create());
   EXPECT_EQ(TWindow::FromHandle(created.GetHandle()), &created);
   created.SendMessage(WM_CHAR, 'z', 1);
@@ -612,6 +618,31 @@ protected:
   TTextGadget* Modified = nullptr;
   HMENU FilePopup = nullptr;
 };
+
+TEST(ToolBarImages, SizeFollowsTheResolution) {
+  struct {
+    unsigned Dpi;
+    int Size;
+  } const cases[] = {{96, 16},  {119, 16}, {120, 24}, {144, 24},
+                     {167, 24}, {168, 32}, {192, 32}, {288, 32}};
+  for (const auto& c : cases) EXPECT_EQ(ToolBarImageSize(c.Dpi), c.Size) << c.Dpi;
+}
+
+TEST_F(DecoratedFrame, ToolBarPicturesSuitTheWindowsResolution) {
+  const int size = ToolBarImageSize(WindowDpi(Frame->GetHandle()));
+  EXPECT_EQ(ToolBar->GetImageSize(), size);
+  HWND control = ToolBar->GetToolBarHandle();
+  // One picture per button, and a greyed one of the same size for each.
+  for (UINT list : {TB_GETIMAGELIST, TB_GETDISABLEDIMAGELIST}) {
+    HIMAGELIST images = reinterpret_cast<HIMAGELIST>(::SendMessageA(control, list, 0, 0));
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images), 4);
+    int width = 0, height = 0;
+    ImageList_GetIconSize(images, &width, &height);
+    EXPECT_EQ(width, size);
+    EXPECT_EQ(height, size);
+  }
+}
 
 TEST_F(DecoratedFrame, ClientFillsWhatTheBarsLeave) {
   RECT frame = Frame->GetClientRect();

@@ -298,6 +298,34 @@ TEST_F(ResourcesTest, ToolBarBitmapsAreSixteenPixelsHighOnLightGrey) {
   }
 }
 
+// The pictures for 150% and 200%: 32 bits with their own transparency,
+// not a blown-up copy of the 16-pixel one.
+TEST_F(ResourcesTest, ToolBarBitmapsForLargerSizesHaveTransparency) {
+  const unsigned buttons[] = {24331, 24332, 24333, 24322, 24323, 24324, 24321, 24351,
+                              24353, 24352, 401,   301,   503,   24337, 24340, 24381};
+  for (unsigned id : buttons) {
+    for (int size : {24, 32}) {
+      const std::string name = "BUTTON_" + std::to_string(id) + "_" + std::to_string(size);
+      SCOPED_TRACE(name);
+      HRSRC found = FindResourceA(Program, name.c_str(), MAKEINTRESOURCEA(2) /* RT_BITMAP */);
+      ASSERT_NE(found, nullptr);
+      const auto* bits =
+          static_cast<const unsigned char*>(LockResource(LoadResource(Program, found)));
+      ASSERT_NE(bits, nullptr);
+      BITMAPINFOHEADER header;
+      std::memcpy(&header, bits, sizeof header);
+      EXPECT_EQ(header.biWidth, size);
+      EXPECT_EQ(std::abs(header.biHeight), size);
+      ASSERT_EQ(header.biBitCount, 32);
+      std::vector<int> alphas(256, 0);
+      const unsigned char* pixels = bits + header.biSize;
+      for (int i = 0; i < size * size; ++i) ++alphas[pixels[i * 4 + 3]];
+      EXPECT_GT(alphas[0], 0) << "no transparent background";
+      EXPECT_GT(alphas[255], 0) << "no solid picture";
+    }
+  }
+}
+
 TEST_F(ResourcesTest, IconHasSmallAndLargeImages) {
   DWORD size = 0;
   const unsigned char* group = Resource(IDI_VEL, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */, &size);
@@ -313,7 +341,21 @@ TEST_F(ResourcesTest, IconHasSmallAndLargeImages) {
     EXPECT_NE(Resource(imageId, MAKEINTRESOURCEA(3) /* RT_ICON */), nullptr) << imageId;
   }
   std::sort(widths.begin(), widths.end());
-  EXPECT_EQ(widths, (std::vector<int>{16, 32}));
+  EXPECT_EQ(widths, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}));
+  // The system picks the image for each size it shows.
+  for (int size : {16, 24, 32, 48, 256}) {
+    HICON icon = static_cast<HICON>(
+        LoadImageA(Program, MAKEINTRESOURCEA(IDI_VEL), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(icon, nullptr) << size;
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour{};
+    GetObjectA(info.hbmColor, sizeof colour, &colour);
+    EXPECT_EQ(colour.bmWidth, size);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
 }
 
 INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) {

@@ -649,16 +649,25 @@ TEST_F(ViewCommandsTest, EnablingRulesFollowTheDocumentAndEditor) {
     const char* ReadOnly;  // read-only with a note current
   };
   const Case cases[] = {
-      {CM_NOTE_ADD, "Y", "Y", "Y", "N"},       {CM_NOTE_CUT, "N", "Y", "Y", "N"},
-      {CM_NOTE_COPY, "N", "Y", "Y", "Y"},      {CM_NOTE_DELETE, "N", "Y", "Y", "N"},
-      {CM_NOTE_DUPLICATE, "N", "Y", "Y", "N"}, {CM_NOTE_RENAME, "N", "Y", "Y", "N"},
-      {CM_NOTE_REVERT, "N", "N", "Y", "N"},    {CM_NOTE_BACK, "Y", "Y", "Y", "Y"},
-      {CM_NOTE_NEXT, "N", "Y", "Y", "Y"},      {CM_GOTO, "N", "Y", "Y", "Y"},
-      {CM_SELECT_ALL, "N", "Y", "Y", "Y"},     {CM_FILL_TEXT, "N", "N", "Y", "N"},
-      {CM_TIMESTAMP, "N", "Y", "Y", "N"},      {CM_OPTIONS_FILE, "Y", "Y", "Y", "Y"},
-      {CM_FIND, "N", "N", "N", "N"},           {CM_REPLACE, "N", "N", "N", "N"},
-      {CM_FIND_NEXT, "N", "N", "N", "N"},      {CM_FILE_PRINT, "N", "N", "N", "N"},
-      {CM_FILE_PREVIEW, "N", "N", "N", "N"},   {CM_HELP_CONTENTS, "-", "-", "-", "-"},
+      {CM_NOTE_ADD, "Y", "Y", "Y", "N"},
+      {CM_NOTE_CUT, "N", "Y", "Y", "N"},
+      {CM_NOTE_COPY, "N", "Y", "Y", "Y"},
+      {CM_NOTE_DELETE, "N", "Y", "Y", "N"},
+      {CM_NOTE_DUPLICATE, "N", "Y", "Y", "N"},
+      {CM_NOTE_RENAME, "N", "Y", "Y", "N"},
+      {CM_NOTE_REVERT, "N", "N", "Y", "N"},
+      {CM_NOTE_BACK, "Y", "Y", "Y", "Y"},
+      {CM_NOTE_NEXT, "N", "Y", "Y", "Y"},
+      {CM_GOTO, "N", "Y", "Y", "Y"},
+      {CM_SELECT_ALL, "N", "Y", "Y", "Y"},
+      {CM_FILL_TEXT, "N", "N", "Y", "N"},
+      {CM_TIMESTAMP, "N", "Y", "Y", "N"},
+      {CM_OPTIONS_FILE, "Y", "Y", "Y", "Y"},
+      // Commands still to come are the application's to grey.
+      {CM_FIND, "-", "-", "-", "-"},
+      {CM_FILE_PRINT, "-", "-", "-", "-"},
+      {CM_OPTIONS_EDITOR, "-", "-", "-", "-"},
+      {CM_HELP_CONTENTS, "-", "-", "-", "-"},
       {CM_FILE_SAVE, "-", "-", "-", "-"},
   };
   Open();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/UserConfig.h"
+#include "config/win32/DefaultFont.h"
 #include "view/Indicators.h"
 
 namespace {
@@ -63,6 +64,8 @@ protected:
   void SetUp() override {
     SavedListSize = EditorConfig.ListSize;
     SavedSplitVertical = EditorConfig.SplitVertical;
+    SavedTitleFont = std::move(EditorConfig.TitleFont);
+    SavedTextFont = std::move(EditorConfig.TextFont);
     EditorConfig.ListSize = 50;
     EditorConfig.SplitVertical = true;
     ProgramIndicators = &Indicators;
@@ -82,6 +85,8 @@ protected:
     ProgramIndicators = nullptr;
     EditorConfig.ListSize = SavedListSize;
     EditorConfig.SplitVertical = SavedSplitVertical;
+    EditorConfig.TitleFont = std::move(SavedTitleFont);
+    EditorConfig.TextFont = std::move(SavedTextFont);
   }
 
   void AddNotes(const std::vector<std::pair<std::string, std::string>>& notes) {
@@ -131,6 +136,8 @@ protected:
 
   std::int32_t SavedListSize = 0;
   bool SavedSplitVertical = true;
+  std::unique_ptr<UFont> SavedTitleFont;
+  std::unique_ptr<UFont> SavedTextFont;
   FakeIndicators Indicators;
   RecordingFrame Frame;
   TVelDocument Document;
@@ -370,6 +377,73 @@ TEST_F(ViewTest, RevertReloadsTheNoteFromTheDocument) {
   EXPECT_FALSE(View->IsDirty());
 }
 
+struct TRevertCase {
+  const char* Name;
+  bool StoredBefore;  // a change to another note was committed first
+  bool ByCommand;     // the Revert command, else the document's revert request
+  const char* Mark;
+};
+
+void PrintTo(const TRevertCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class RevertTest : public ViewTest, public testing::WithParamInterface<TRevertCase> {};
+
+// Revert shows the document's real state: the mark goes unless changes were
+// stored in the document before.
+TEST_P(RevertTest, LeavesTheModifiedMarkAsTheDocumentIs) {
+  const TRevertCase& c = GetParam();
+  AddThreeNotes();
+  OpenView();
+  if (c.StoredBefore) {
+    Type("kept ");
+    ClickTitle(1);
+  }
+  const std::string text = Editor().GetText();
+  Type("dropped ");
+  ASSERT_EQ(Indicators.Modified, "#");
+  if (c.ByCommand)
+    View->CmRevert();
+  else
+    Document.Revert();
+  EXPECT_EQ(Editor().GetText(), text);
+  EXPECT_FALSE(Editor().IsModified());
+  EXPECT_EQ(Indicators.Modified, c.Mark);
+  EXPECT_EQ(Document.IsDirty(), c.StoredBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reverts, RevertTest,
+                         testing::Values(TRevertCase{"TypingOnlyByCommand", false, true, ""},
+                                         TRevertCase{"TypingOnlyByRequest", false, false, ""},
+                                         TRevertCase{"StoredChangeByCommand", true, true, "#"},
+                                         TRevertCase{"StoredChangeByRequest", true, false, "#"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The editor refuses a keystroke at its limit; that is no change to the note.
+TEST_F(ViewTest, AKeystrokeRefusedAtTheLimitLeavesTheNoteUnchanged) {
+  std::string full;
+  for (int i = 0; i < 999; ++i) full += std::string(62, 'a') + "\r\n";
+  full += std::string(63, 'a');
+  ASSERT_EQ(full.size(), 63999u);
+  AddNotes({{"full", full}});
+  OpenView();
+  ASSERT_EQ(Editor().GetTextLength(), 63999);
+  Editor().SetSelection(63999, 63999);
+  Type("x\r\t");
+  EXPECT_EQ(Editor().GetTextLength(), 63999);
+  EXPECT_FALSE(Editor().IsModified());
+  EXPECT_EQ(Indicators.Modified, "");
+  EXPECT_FALSE(Document.IsDirty());
+
+  // A key that replaces a selection by as much still types.
+  Editor().SetSelection(0, 1);
+  Type("b");
+  EXPECT_EQ(Editor().GetText().substr(0, 2), "ba");
+  EXPECT_TRUE(Editor().IsModified());
+  EXPECT_EQ(Indicators.Modified, "#");
+}
+
 TEST_F(ViewTest, InsertedNotesRebuildTheList) {
   AddThreeNotes();
   OpenView();
@@ -429,17 +503,54 @@ TEST_F(ViewTest, ALongNoteIsShownWhole) {
   EXPECT_EQ(Editor().GetTextLength(), 65000);
 }
 
-TEST_F(ViewTest, ItemHeightStaysWhenTheFontGrows) {
+int CharacterHeight(HFONT font) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return metrics.tmHeight;
+}
+
+TEST_F(ViewTest, ItemHeightFollowsTheFont) {
   AddThreeNotes();
   OpenView();
   const int height = List().GetItemHeight();
   EXPECT_EQ(height, List().GetFixedItemHeight());
-  EXPECT_GT(height, 0);
+  EXPECT_GE(height, CharacterHeight(MessageFont()));
   HFONT big = CreateFontA(-60, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
   List().SetWindowFont(big);
+  EXPECT_GE(List().GetItemHeight(), CharacterHeight(big));
+  EXPECT_EQ(List().GetItemHeight(), List().GetFixedItemHeight());
+  List().SetWindowFont(MessageFont());
   EXPECT_EQ(List().GetItemHeight(), height);
-  List().SetWindowFont(nullptr);
   DeleteObject(big);
+}
+
+// Without fonts in the settings, the list and the editor use the system's
+// message font, and the settings stay without fonts; a configured font wins.
+TEST_F(ViewTest, ControlsUseTheMessageFontUnlessTheSettingsNameOne) {
+  ASSERT_NE(MessageFont(), nullptr);
+  AddThreeNotes();
+  OpenView();
+  EXPECT_EQ(List().SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(MessageFont()));
+  EXPECT_EQ(Editor().SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(MessageFont()));
+  EXPECT_EQ(EditorConfig.TitleFont, nullptr);
+  EXPECT_EQ(EditorConfig.TextFont, nullptr);
+  // The editor's text keeps off its border.
+  const LRESULT margins = Editor().SendMessage(EM_GETMARGINS);
+  EXPECT_GT(LOWORD(margins), 0);
+  EXPECT_GT(HIWORD(margins), 0);
+
+  View.reset();
+  EditorConfig.TitleFont = std::make_unique<UFont>("Arial", 480, UFont::Bold);
+  OpenView();
+  const HFONT title = EditorConfig.TitleFont->Handle();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(List().SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(title));
+  EXPECT_GE(List().GetItemHeight(), CharacterHeight(title));
+  EXPECT_EQ(Editor().SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(MessageFont()));
 }
 
 TEST_F(ViewTest, EightThousandNotesFillTheList) {

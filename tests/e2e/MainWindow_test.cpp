@@ -70,24 +70,31 @@ TEST_F(MainWindow, MenusFollowTheDocument) {
     const char* Name;
     bool Enabled;
   };
-  // An unchanged document: Save waits for a change; the items the menu does
-  // not start grey are always offered.
+  // An unchanged document: Save waits for a change; the commands still to
+  // be built are grey, in the menu and on the tool bar alike.
   const TCase cases[] = {
       {CM_FILE_NEW, "New", true},
       {CM_FILE_OPEN, "Open", true},
       {CM_FILE_SAVE, "Save", false},
       {CM_EXIT, "Exit", true},
-      {CM_OPTIONS_EDITOR, "Options Editor", true},
-      {CM_OPTIONS_PAGE, "Options Page Setup", true},
-      {CM_OPTIONS_AUTODIAL, "Options Autodial", true},
+      {CM_OPTIONS_EDITOR, "Options Editor", false},
+      {CM_OPTIONS_PAGE, "Options Page Setup", false},
+      {CM_OPTIONS_AUTODIAL, "Options Autodial", false},
       {CM_OPTIONS_FILE, "Options File", true},
-      {CM_HELP_CONTENTS, "Help Contents", true},
+      {CM_FIND, "Find", false},
+      {CM_FILE_PRINT, "Print", false},
+      {CM_HELP_CONTENTS, "Help Contents", false},
+      {CM_HELP_USING, "Using Help", false},
+      {CM_HELP_REFERENCE, "Reference", false},
       {CM_HELP_ABOUT, "About", true},
   };
   for (const TCase& c : cases) {
     const int state = app.MenuState(c.Command);
     ASSERT_NE(state, -1) << c.Name << " is not in the menu, or the menu cannot be read";
     EXPECT_EQ(state == MF_ENABLED, c.Enabled) << c.Name << " state " << state;
+    if (app.ToolButtonEnabled(c.Command) == -1) continue;
+    EXPECT_TRUE(WaitUntil([&] { return app.ToolButtonEnabled(c.Command) == c.Enabled; }, 3000))
+        << "the " << c.Name << " button does not agree with the menu";
   }
   EXPECT_TRUE(CloseQuietly(app));
 }

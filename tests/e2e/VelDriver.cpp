@@ -521,6 +521,18 @@ int TVelProcess::ToolButtonEnabled(UINT commandId) const {
   return SendMessageA(control, TB_ISBUTTONENABLED, commandId, 0) ? 1 : 0;
 }
 
+std::pair<SIZE, SIZE> TVelProcess::ToolBarImageSizes() {
+  HWND bar = ToolBar();
+  HWND control = bar && ClassName(bar) != TOOLBARCLASSNAMEA
+                     ? FindWindowExA(bar, nullptr, TOOLBARCLASSNAMEA, nullptr)
+                     : bar;
+  TProbeBlock block;
+  if (!control || !Probe(ProbeToolBarImages, reinterpret_cast<LPARAM>(control), block)) {
+    return {SIZE{0, 0}, SIZE{0, 0}};
+  }
+  return {block.ImageSize, block.DisabledImageSize};
+}
+
 void TVelProcess::Close() {
   PostMessageA(MainWindow, WM_CLOSE, 0, 0);
 }
@@ -667,6 +679,49 @@ bool SaveWindowBitmap(HWND window, const std::string& path, std::string& error) 
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return ok;
+}
+
+TPixels CaptureClient(HWND window) {
+  TPixels pixels;
+  RECT client;
+  if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return pixels;
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = client.right;
+  info.bmiHeader.biHeight = -client.bottom;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    if (BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY)) {
+      GdiFlush();
+      const DWORD* first = static_cast<const DWORD*>(bits);
+      pixels.Width = client.right;
+      pixels.Height = client.bottom;
+      pixels.Colours.assign(first, first + client.right * client.bottom);
+      for (DWORD& colour : pixels.Colours) colour &= 0xFFFFFF;
+    }
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+void RepaintWhole(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+  // The paint runs in the program's thread; a message sent after it comes
+  // back once that thread has handled what was queued before.
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, StepTimeout, &result);
 }
 
 namespace {

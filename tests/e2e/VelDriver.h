@@ -129,6 +129,9 @@ public:
   bool MenuEnabled(UINT commandId) { return MenuState(commandId) == MF_ENABLED; }
   // Tool-bar button state by command; -1 when there is no such button.
   int ToolButtonEnabled(UINT commandId) const;
+  // The size of the tool bar's pictures and of those of its disabled
+  // buttons, read inside the program; zero when there is no tool bar.
+  std::pair<SIZE, SIZE> ToolBarImageSizes();
 
   // Sends WM_CLOSE to the main window.
   void Close();
@@ -163,6 +166,17 @@ void WriteSetting(const char* name, DWORD value);
 
 // Writes what the screen shows of the window into a 24-bit BMP file.
 bool SaveWindowBitmap(HWND window, const std::string& path, std::string& error);
+// What the screen shows of the window's client area, as 0x00RRGGBB pixels,
+// top row first; empty when it cannot be read.
+struct TPixels {
+  int Width = 0;
+  int Height = 0;
+  std::vector<DWORD> Colours;
+};
+TPixels CaptureClient(HWND window);
+// Makes the window paint all of its client area afresh now, as when
+// another window has covered it.
+void RepaintWhole(HWND window);
 
 // The clipboard, from this process: what the program put there, and text
 // for it to paste. This process opens it for a hidden window of its own.

@@ -2,6 +2,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/CommandLine.h"
 #include "app/win32/AboutDlg.h"
 #include "app/win32/VelFrame.h"
@@ -28,6 +31,16 @@ constexpr unsigned ToolBarLayout[] = {
     CM_HELP_CONTENTS};
 // clang-format on
 constexpr int SeparatorWidth = 6;
+
+// The commands whose handlers are still to be written. They are greyed, in
+// the menu and on the tool bar alike, so that nothing the user can choose
+// does nothing; a command leaves this list when its handler comes.
+constexpr unsigned CommandsToCome[] = {
+    CM_FIND,           CM_REPLACE,          CM_FIND_NEXT,     CM_FILE_PRINT,
+    CM_FILE_PREVIEW,   CM_FILE_PRINT_SETUP, CM_AUTODIAL,      CM_OPTIONS_AUTODIAL,
+    CM_OPTIONS_EDITOR, CM_OPTIONS_PAGE,     CM_HELP_CONTENTS, CM_HELP_USING,
+    CM_HELP_REFERENCE,
+};
 
 // The status-bar gadgets after CAPS and NUM, in characters.
 constexpr int PositionWidth = 10;
@@ -164,8 +177,14 @@ bool VelApp::EvCommand(unsigned id) {
 }
 
 bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
-  if (enabler.GetId() == CM_HELP_ABOUT) {
+  const unsigned id = enabler.GetId();
+  if (id == CM_HELP_ABOUT) {
     enabler.Enable(true);
+    return true;
+  }
+  if (std::find(std::begin(CommandsToCome), std::end(CommandsToCome), id) !=
+      std::end(CommandsToCome)) {
+    enabler.Enable(false);
     return true;
   }
   return TApplication::EvCommandEnable(enabler);

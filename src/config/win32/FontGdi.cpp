@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "config/Font.h"
+#include "config/win32/DefaultFont.h"
 #include "config/win32/FontDialog.h"
+#include "platform/win32/Dialog.h"
 
 namespace {
 
@@ -47,7 +49,32 @@ LOGFONTA MakeLogFont(const UFont& font, HDC deviceContext) {
   return logFont;
 }
 
+// Opens the font dialog over its owner, as the program's own dialogs open.
+UINT_PTR CALLBACK FontDialogHook(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return 0;
+  CenterOverOwner(dialog);
+  return TRUE;
+}
+
 }  // namespace
+
+HFONT MessageFont() {
+  // Deleted at the end of the run, after the windows that use it.
+  static const struct TMessageFont {
+    TMessageFont() {
+      NONCLIENTMETRICSA metrics;
+      std::memset(&metrics, 0, sizeof metrics);
+      metrics.cbSize = sizeof metrics;
+      if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        Handle = CreateFontIndirectA(&metrics.lfMessageFont);
+    }
+    ~TMessageFont() {
+      if (Handle) DeleteObject(Handle);
+    }
+    HFONT Handle = nullptr;
+  } font;
+  return font.Handle;
+}
 
 UFont::UFont(HFONT handle, bool ownsHandle) : FontHandle(handle), OwnsHandle(ownsHandle) {
   if (ownsHandle) DeleteHandle = DeleteFontHandle;
@@ -82,8 +109,9 @@ std::unique_ptr<UFont> ChooseFontDialog(HWND parent, HDC printer, const UFont* i
   choose.hDC = printer;
   choose.lpLogFont = &logFont;
   // Effects carry the strikeout and underline choices.
-  choose.Flags =
-      CF_LIMITSIZE | CF_EFFECTS | (printer != nullptr ? CF_PRINTERFONTS : CF_SCREENFONTS);
+  choose.Flags = CF_LIMITSIZE | CF_EFFECTS | CF_ENABLEHOOK |
+                 (printer != nullptr ? CF_PRINTERFONTS : CF_SCREENFONTS);
+  choose.lpfnHook = FontDialogHook;
   choose.nSizeMin = 6;
   choose.nSizeMax = 72;
   if (initial != nullptr) {

@@ -1,5 +1,6 @@
 #include "platform/win32/Dialog.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/win32/Application.h"
@@ -11,6 +12,27 @@ namespace {
 struct TReportedFailure {};
 
 }  // namespace
+
+void CenterOverOwner(HWND window) {
+  HWND owner = ::GetWindow(window, GW_OWNER);
+  if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner)) return;
+  RECT around;
+  RECT own;
+  if (!::GetWindowRect(owner, &around) || !::GetWindowRect(window, &own)) return;
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  int x = around.left + ((around.right - around.left) - width) / 2;
+  int y = around.top + ((around.bottom - around.top) - height) / 2;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoA(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    // The top left corner wins when the dialog is larger than the screen.
+    x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+  }
+  ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 TDialog::TDialog(TWindow* parent, int resourceId)
     : TWindow(parent, nullptr), ResourceName(MAKEINTRESOURCEA(resourceId)) {
@@ -177,6 +199,8 @@ INT_PTR CALLBACK TDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, L
     try {
       self->SetupWindow();
       self->TransferData(TTransferDirection::SetData);
+      // Once, as it opens: where the user then moves it, it stays.
+      CenterOverOwner(dialog);
     } catch (const TReportedFailure&) {
       self->SetupFailed = true;
       if (self->Modal) ::EndDialog(dialog, -1);

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+// Puts a dialog (or any popup) centred over its owner window, kept whole on
+// the owner's monitor where it fits. Nothing happens without a visible,
+// not minimised owner. TDialog does it for every dialog as it opens; hook
+// procedures of the common dialogs call it themselves.
+void CenterOverOwner(HWND window);
+
 class TDialog : public TWindow {
 public:
   TDialog(TWindow* parent, int resourceId);

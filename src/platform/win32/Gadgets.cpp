@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/win32/ButtonImages.h"
 #include "platform/win32/Frame.h"
 
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr int ToolBarControlId = 1;
 constexpr int GadgetSpacing = 2;
 constexpr int GadgetMargin = 3;  // inside a gadget's border
-constexpr COLORREF BlankKey = RGB(255, 0, 255);
 
 class TButtonEnabler : public TCommandEnabler {
 public:
@@ -35,41 +35,6 @@ private:
   HWND ToolBar;
   bool& ButtonEnabled;
 };
-
-// The layout of top-down 32-bit pixels of the given size.
-BITMAPINFO TopDownPixels(SIZE size) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = size.cx;
-  info.bmiHeader.biHeight = -size.cy;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
-
-// Top-down 32-bit pixels of a bitmap of the given size.
-std::vector<DWORD> ReadPixels(HBITMAP bitmap, SIZE size) {
-  BITMAPINFO info = TopDownPixels(size);
-  std::vector<DWORD> pixels(static_cast<size_t>(size.cx) * size.cy);
-  HDC screen = ::GetDC(nullptr);
-  ::GetDIBits(screen, bitmap, 0, size.cy, pixels.data(), &info, DIB_RGB_COLORS);
-  ::ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
-HBITMAP WritePixels(const std::vector<DWORD>& pixels, SIZE size) {
-  const BITMAPINFO info = TopDownPixels(size);
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size.cx, size.cy);
-  ::SetDIBits(screen, bitmap, 0, size.cy, pixels.data(), &info, DIB_RGB_COLORS);
-  ::ReleaseDC(nullptr, screen);
-  return bitmap;
-}
-
-COLORREF ColorOf(DWORD pixel) {
-  return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-}
 
 }  // namespace
 
@@ -112,21 +77,12 @@ void TControlBar::SetupWindow() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
   ::InitCommonControlsEx(&controls);
 
-  // The first bitmap found sets the image size of all buttons.
-  for (const TItem& item : Items) {
-    if (!item.Id) continue;
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        ::LoadImageA(GetModuleInstance(), MAKEINTRESOURCEA(item.Id), IMAGE_BITMAP, 0, 0, 0));
-    if (!bitmap) continue;
-    BITMAP info;
-    if (::GetObjectA(bitmap, sizeof info, &info)) ImageSize = SIZE{info.bmWidth, info.bmHeight};
-    ::DeleteObject(bitmap);
-    break;
-  }
+  const int size = ToolBarImageSize(WindowDpi(Handle));
+  ImageSize = SIZE{size, size};
   if (Images) ImageList_Destroy(Images);
   if (DisabledImages) ImageList_Destroy(DisabledImages);
-  Images = ImageList_Create(ImageSize.cx, ImageSize.cy, ILC_COLOR24 | ILC_MASK, 16, 4);
-  DisabledImages = ImageList_Create(ImageSize.cx, ImageSize.cy, ILC_COLOR24 | ILC_MASK, 16, 4);
+  Images = ImageList_Create(size, size, ILC_COLOR32, 16, 4);
+  DisabledImages = ImageList_Create(size, size, ILC_COLOR32, 16, 4);
 
   RECT client = GetClientRect();
   ToolBar = ::CreateWindowExA(
@@ -192,52 +148,7 @@ void TControlBar::PointerLeft() {
 }
 
 int TControlBar::AddImage(unsigned id) {
-  HINSTANCE instance = GetModuleInstance();
-  HBITMAP loaded =
-      static_cast<HBITMAP>(::LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
-  // Every button gets an image of the common size so that indexes stay in
-  // step; a missing bitmap gives a transparent one.
-  HDC screen = ::GetDC(nullptr);
-  HDC target = ::CreateCompatibleDC(screen);
-  HBITMAP image = ::CreateCompatibleBitmap(screen, ImageSize.cx, ImageSize.cy);
-  HGDIOBJ oldTarget = ::SelectObject(target, image);
-  RECT all{0, 0, ImageSize.cx, ImageSize.cy};
-  HBRUSH blank = ::CreateSolidBrush(BlankKey);
-  ::FillRect(target, &all, blank);
-  ::DeleteObject(blank);
-  if (loaded) {
-    BITMAP info;
-    ::GetObjectA(loaded, sizeof info, &info);
-    HDC source = ::CreateCompatibleDC(screen);
-    HGDIOBJ oldSource = ::SelectObject(source, loaded);
-    ::StretchBlt(target, 0, 0, ImageSize.cx, ImageSize.cy, source, 0, 0, info.bmWidth,
-                 info.bmHeight, SRCCOPY);
-    ::SelectObject(source, oldSource);
-    ::DeleteDC(source);
-    ::DeleteObject(loaded);
-  }
-  ::SelectObject(target, oldTarget);
-  ::DeleteDC(target);
-  ::ReleaseDC(nullptr, screen);
-
-  // The top-left pixel is the bitmap's background.
-  std::vector<DWORD> pixels = ReadPixels(image, ImageSize);
-  DWORD key = pixels.empty() ? 0 : (pixels[0] & 0xFFFFFF);
-  std::vector<DWORD> greyed = pixels;
-  for (DWORD& pixel : greyed) {
-    if ((pixel & 0xFFFFFF) == key) continue;
-    DWORD luminance =
-        (((pixel >> 16) & 0xFF) * 30 + ((pixel >> 8) & 0xFF) * 59 + (pixel & 0xFF) * 11) / 100;
-    DWORD grey = 128 + luminance / 3;
-    pixel = (grey << 16) | (grey << 8) | grey;
-    if (pixel == key) pixel ^= 0x010101;  // must not turn transparent
-  }
-  HBITMAP disabled = WritePixels(greyed, ImageSize);
-  int index = ImageList_AddMasked(Images, image, ColorOf(key));
-  ImageList_AddMasked(DisabledImages, disabled, ColorOf(key));
-  ::DeleteObject(image);
-  ::DeleteObject(disabled);
-  return index;
+  return AddButtonImage(Images, DisabledImages, id, ImageSize.cx);
 }
 
 void TControlBar::AddToControl(const TItem& item) {

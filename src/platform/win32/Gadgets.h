@@ -13,15 +13,22 @@
 
 class TDecoratedFrame;
 
-// A tool bar over the common-controls tool bar. Each button shows the
-// BITMAP resource whose number is its command, starts disabled and follows
-// its command's enabler on idle; a click runs the command through the
-// frame's command chain. Pointing at a button shows its hint in the frame's
-// status bar; the tooltip is the command text after "\n".
+// A tool bar over the common-controls tool bar. Each button shows a picture
+// of its command, starts disabled and follows its command's enabler on idle;
+// a click runs the command through the frame's command chain. Pointing at a
+// button shows its hint in the frame's status bar; the tooltip is the
+// command text after "\n".
+//
+// The pictures come from the module's resources (platform/win32/ButtonImages.h)
+// in the size that suits the window's resolution when the bar is created; a
+// disabled button shows its picture greyed.
 class TControlBar : public TWindow {
 public:
   explicit TControlBar(TWindow* parent);
   ~TControlBar() override;
+
+  // The pictures' size in pixels, once the bar exists.
+  int GetImageSize() const { return ImageSize.cx; }
 
   void AddButton(unsigned commandId);
   void AddSeparator(int width = 6);

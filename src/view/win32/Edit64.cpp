@@ -92,7 +92,36 @@ bool TEdit64::EvKeyDown(unsigned key, unsigned /*flags*/) {
          ::GetKeyState(VK_SHIFT) >= 0;
 }
 
+bool TEdit64::EvChar(unsigned key, unsigned flags) {
+  // What the key would put in: a line break is two characters; control
+  // characters other than Tab put nothing in.
+  const int typed = (key == '\r' || key == '\n') ? 2 : (key == '\t' || key >= ' ') ? 1 : 0;
+  if (typed > 0) {
+    int start = 0;
+    int end = 0;
+    GetSelection(start, end);
+    const long long after = static_cast<long long>(GetTextLength()) - (end - start) + typed;
+    if (after > static_cast<long long>(GetTextLimit())) return true;
+  }
+  return TEdit::EvChar(key, flags);
+}
+
 bool TEdit64::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_SETFONT) {
+    // Half a character of room at either side, so that the text does not
+    // touch the border; the margins follow the font.
+    result = DefaultProcessing(message, wParam, lParam);
+    HDC dc = ::GetDC(Handle);
+    HGDIOBJ old = ::SelectObject(
+        dc, wParam ? reinterpret_cast<HGDIOBJ>(wParam) : ::GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA metrics{};
+    ::GetTextMetricsA(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Handle, dc);
+    const int margin = metrics.tmAveCharWidth / 2;
+    SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+    return true;
+  }
   // Our menu replaces the edit control's built-in one.
   if (message == WM_CONTEXTMENU && PopupMenu) {
     if (lParam == -1) {

@@ -28,6 +28,9 @@ protected:
   bool EvRButtonDown(unsigned modKeys, POINT point) override;
   // Ctrl+A adds a note; some edit controls would also select all on it.
   bool EvKeyDown(unsigned key, unsigned flags) override;
+  // A character that no longer fits is dropped here: some edit controls
+  // mark themselves modified even for a character they refuse at the limit.
+  bool EvChar(unsigned key, unsigned flags) override;
 
 private:
   void TrackPopup(POINT screenPoint);

@@ -7,14 +7,16 @@ namespace {
 constexpr DWORD TitleListStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
                                  LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT;
 
-int SystemFontHeight() {
+// The items of a font: its character height and a quarter of it to spare,
+// so that the titles do not touch each other. No font is the system font.
+int ItemHeightFor(HFONT font) {
   HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, GetStockObject(SYSTEM_FONT));
+  HGDIOBJ old = SelectObject(screen, font ? font : GetStockObject(SYSTEM_FONT));
   TEXTMETRICA metrics{};
   GetTextMetricsA(screen, &metrics);
   SelectObject(screen, old);
   ReleaseDC(nullptr, screen);
-  return metrics.tmHeight;
+  return MulDiv(metrics.tmHeight, 5, 4);
 }
 
 }  // namespace
@@ -29,14 +31,33 @@ TUListBox::~TUListBox() {
 
 void TUListBox::SetupWindow() {
   TListBox::SetupWindow();
-  ItemHeight = SystemFontHeight();
+  FitItemsToFont();
+}
+
+void TUListBox::FitItemsToFont() {
+  ItemHeight = ItemHeightFor(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
   SetItemHeight(ItemHeight);
+  Invalidate(true);
 }
 
 int TUListBox::InsertTitle(const std::string* title, int index) {
+  const int top = GetTopIndex();
   // Without LBS_HASSTRINGS the "string" is the item's data.
-  return static_cast<int>(
+  const int inserted = static_cast<int>(
       SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(title)));
+  if (inserted >= 0) RepaintIfAbove(inserted, top);
+  return inserted;
+}
+
+int TUListBox::DeleteTitle(int index) {
+  const int top = GetTopIndex();
+  const int left = DeleteString(index);
+  if (left >= 0) RepaintIfAbove(index, top);
+  return left;
+}
+
+void TUListBox::RepaintIfAbove(int index, int topBefore) {
+  if (index < topBefore) Invalidate(true);
 }
 
 const std::string* TUListBox::GetTitle(int index) const {
@@ -55,7 +76,7 @@ void TUListBox::SetPopupMenu(HMENU menu) {
 }
 
 bool TUListBox::EvMeasureItem(MEASUREITEMSTRUCT& item) {
-  item.itemHeight = ItemHeight > 0 ? ItemHeight : SystemFontHeight();
+  item.itemHeight = ItemHeight > 0 ? ItemHeight : ItemHeightFor(nullptr);
   return true;
 }
 
@@ -105,6 +126,11 @@ bool TUListBox::EvRButtonDown(unsigned /*modKeys*/, POINT point) {
 }
 
 bool TUListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_SETFONT) {
+    result = DefaultProcessing(message, wParam, lParam);
+    FitItemsToFont();
+    return true;
+  }
   if (message == WM_CONTEXTMENU && PopupMenu) {
     // The mouse's menu has been shown on the press; the keyboard's opens at
     // the list's corner.

@@ -16,6 +16,9 @@ public:
   // (replace the item when the title changes). index -1: at the end.
   // Answers the item's index, or a negative value when the list refused.
   int InsertTitle(const std::string* title, int index);
+  // Removes item index; answers the number of items left, or a negative
+  // value for a bad index.
+  int DeleteTitle(int index);
   const std::string* GetTitle(int index) const;
   // Room for count items in one step before a long run of insertions.
   void ReserveItems(int count);
@@ -24,8 +27,9 @@ public:
   void SetPopupMenu(HMENU menu);
   HMENU GetPopupMenu() const { return PopupMenu; }
 
-  // The height of every item: the system font's character height, measured
-  // when the list is created, whatever font it gets later.
+  // The height of every item, from the character height of the list's
+  // font: measured when the list is created and again whenever it gets
+  // another font.
   int GetFixedItemHeight() const { return ItemHeight; }
 
 protected:
@@ -37,6 +41,11 @@ protected:
 
 private:
   void TrackPopup(POINT screenPoint);
+  void FitItemsToFont();
+  // A list box repaints from a changed item downwards, so an item added or
+  // removed above the first visible row, which moves every visible row,
+  // would leave the old titles on the screen.
+  void RepaintIfAbove(int index, int topBefore);
 
   int ItemHeight = 0;
   HMENU PopupMenu = nullptr;

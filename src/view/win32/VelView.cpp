@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/UserConfig.h"
+#include "config/win32/DefaultFont.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "resources/win32/Message.h"
@@ -38,10 +39,16 @@ void TVelView::SetupWindow() {
 }
 
 void TVelView::ApplyFonts() {
-  if (EditorConfig.TitleFont && EditorConfig.TitleFont->IsSet())
-    EditorConfig.TitleFont->ApplyTo(TitleList->GetHandle());
-  if (EditorConfig.TextFont && EditorConfig.TextFont->IsSet())
-    EditorConfig.TextFont->ApplyTo(Editor->GetHandle());
+  // Without a font of the user's choosing, the system's message font rather
+  // than the stock system font; the settings stay without one.
+  auto apply = [](const std::unique_ptr<UFont>& configured, TWindow& control) {
+    if (configured && configured->IsSet())
+      configured->ApplyTo(control.GetHandle());
+    else if (HFONT font = MessageFont())
+      control.SetWindowFont(font);
+  };
+  apply(EditorConfig.TitleFont, *TitleList);
+  apply(EditorConfig.TextFont, *Editor);
 }
 
 void TVelView::SetTabStops() {
@@ -139,6 +146,11 @@ bool TVelView::Refresh() {
   return true;
 }
 
+void TVelView::ReloadCurrent() {
+  if (Current >= 0) SelectNote(Current);
+  ShowModified(VelDocument.IsDirty(), true);
+}
+
 void TVelView::RememberPrevious() {
   Previous = VelDocument.GetNote(Current);
 }
@@ -191,7 +203,7 @@ bool TVelView::Notify(unsigned event, std::intptr_t item) {
       Commit(item != 0);
       return true;
     case TDocument::RevertRequest:
-      if (Current >= 0) SelectNote(Current);
+      ReloadCurrent();
       return true;
     case TVelDocument::NoteAdded: {
       const int index = static_cast<int>(item);
@@ -204,7 +216,7 @@ bool TVelView::Notify(unsigned event, std::intptr_t item) {
     case TVelDocument::NoteDeleted: {
       const int index = static_cast<int>(item);
       RememberPrevious();
-      TitleList->DeleteString(index);
+      TitleList->DeleteTitle(index);
       const int count = static_cast<int>(VelDocument.NoteCount());
       if (count > 0)
         SelectNote(index == count ? index - 1 : index);
@@ -217,7 +229,7 @@ bool TVelView::Notify(unsigned event, std::intptr_t item) {
       const auto* move = reinterpret_cast<const std::uint32_t*>(item);
       const int from = static_cast<int>(move[0]);
       const int to = static_cast<int>(move[1]);
-      TitleList->DeleteString(from);
+      TitleList->DeleteTitle(from);
       InsertItem(to);
       SelectNote(to);
       ShowModified(true, false);

@@ -107,6 +107,10 @@ private:
   void ReplaceSelection(const std::string& text);
   void SetTabStops();
   void ApplyFonts();
+  // Shows the current note again as the document holds it, dropping the
+  // editor's changes; the modified mark then shows whether the document
+  // itself still holds changes.
+  void ReloadCurrent();
 
   TVelDocument& VelDocument;
   TUListBox* TitleList;

@@ -135,7 +135,7 @@ void TVelView::CmRename() {
 }
 
 void TVelView::CmRevert() {
-  if (Current >= 0) SelectNote(Current);
+  ReloadCurrent();
 }
 
 void TVelView::CmMove(unsigned id) {
@@ -307,12 +307,6 @@ bool TVelView::EvCommand(unsigned id) {
 bool TVelView::EvCommandEnable(TCommandEnabler& enabler) {
   const unsigned id = enabler.GetId();
   switch (id) {
-    // The commands of later work: grey until they exist.
-    case CM_FIND:
-    case CM_REPLACE:
-    case CM_FIND_NEXT:
-    case CM_FILE_PRINT:
-    case CM_FILE_PREVIEW:
     // The editor answers its own commands while it has the focus; here it
     // has not.
     case CM_EDIT_UNDO:
@@ -327,7 +321,7 @@ bool TVelView::EvCommandEnable(TCommandEnabler& enabler) {
       break;
   }
 
-  // Their dialogs come later; until then whoever else has them answers.
+  // Their dialogs come later; until then the application greys them.
   if (id == CM_OPTIONS_AUTODIAL || id == CM_OPTIONS_EDITOR || id == CM_OPTIONS_PAGE)
     return TUSplitWindowView::EvCommandEnable(enabler);
   const TNoteCommandState state = CommandState(id);

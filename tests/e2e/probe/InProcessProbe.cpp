@@ -151,6 +151,18 @@ void DropFiles(HWND window, const TProbeBlock& request, TProbeBlock& block) {
   block.Found = 1;
 }
 
+void AnswerToolBarImages(HWND toolBar, TProbeBlock& block) {
+  if (!IsWindow(toolBar)) return;
+  auto size = [toolBar](UINT message, SIZE& size) {
+    HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessageA(toolBar, message, 0, 0));
+    int width = 0, height = 0;
+    if (images && ImageList_GetIconSize(images, &width, &height)) size = SIZE{width, height};
+  };
+  size(TB_GETIMAGELIST, block.ImageSize);
+  size(TB_GETDISABLEDIMAGELIST, block.DisabledImageSize);
+  block.Found = 1;
+}
+
 LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
   static const UINT query = RegisterWindowMessageA(ProbeQueryMessage);
   MSG* message = reinterpret_cast<MSG*>(lParam);
@@ -178,6 +190,8 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
           AnswerListTitles(reinterpret_cast<HWND>(message->lParam), block);
         } else if (message->wParam == ProbeDropFiles) {
           DropFiles(reinterpret_cast<HWND>(message->lParam), request, block);
+        } else if (message->wParam == ProbeToolBarImages) {
+          AnswerToolBarImages(reinterpret_cast<HWND>(message->lParam), block);
         } else if (message->wParam == ProbeKey) {
           PressKey(*message, message->lParam, block);
           keyPressed = true;

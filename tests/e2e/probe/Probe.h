@@ -32,6 +32,10 @@ enum TProbeQuery : WPARAM {
   // Files dropped on the window lParam as the shell drops them: the driver
   // writes the paths into Texts and their number into TextCount first.
   ProbeDropFiles = 6,
+  // The size of the pictures of the common tool bar lParam (a window
+  // handle), and of its pictures for disabled buttons: image lists live in
+  // the program's memory.
+  ProbeToolBarImages = 7,
 };
 
 enum : WORD { ProbeShift = 1, ProbeControl = 2, ProbeAlt = 4 };
@@ -47,6 +51,8 @@ struct TProbeBlock {
   char Texts[ProbeMaxTexts][ProbeTextSize];
   LONG TitleCount;  // all items of the list, even beyond ProbeMaxTitles
   char Titles[ProbeMaxTitles][ProbeTextSize];
+  SIZE ImageSize;          // of the tool bar's pictures
+  SIZE DisabledImageSize;  // of its pictures for disabled buttons
 };
 
 // Exported by the DLL as "InstallProbe": installs the hook on a thread of
