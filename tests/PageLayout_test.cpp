@@ -271,38 +271,37 @@ TEST_F(PageLayoutTest, ALongTextContinuesAtTheTopOfTheNextColumnAndPage) {
   }
 }
 
-TEST_F(PageLayoutTest, ATitleWithoutRoomMovesWholeToTheNextColumn) {
+TEST_F(PageLayoutTest, AParagraphWithoutRoomGoesToTheTopOfTheNextColumn) {
+  struct Case {
+    const char* Name;
+    int Lines;                                  // of the first note's text
+    std::int32_t TitleX, TitleY, TextX, TextY;  // of the second note
+  };
+  const std::vector<Case> cases = {
+      // 41 lines end at 956: the title's 25 above it leave 20, not 24.
+      {"the title moves whole, without its space", 41, 450, 100, 450, 136},
+      // 40 lines end at 936: the title fits at 961, its text 12 below it does not.
+      {"the title stays alone at the bottom", 40, 100, 961, 450, 100},
+  };
   Config.Columns = 2;
-  // 41 lines end at 956: the next title's 25 above it leave 20, not 24.
-  AddNote("a", Lines(41));
-  AddNote("b", "text b");
-  ASSERT_TRUE(Setup());
-  const auto pages = PrintAll();
-  ASSERT_EQ(pages.size(), 1u);
-  const std::vector<TDrawn> titles = InFace(pages[0], "Title");
-  ASSERT_EQ(titles.size(), 2u);
-  EXPECT_EQ(titles[1].Text, "b");
-  EXPECT_EQ(titles[1].X, 450);
-  EXPECT_EQ(titles[1].Y, 100);
-  EXPECT_EQ(InFace(pages[0], "Text").back().Y, 136);
-}
-
-TEST_F(PageLayoutTest, ATitleCanStayAloneAtTheBottomOfAColumn) {
-  Config.Columns = 2;
-  // 40 lines end at 936: the title fits at 961, its text 12 below does not.
-  AddNote("a", Lines(40));
-  AddNote("b", "text b");
-  ASSERT_TRUE(Setup());
-  const auto pages = PrintAll();
-  ASSERT_EQ(pages.size(), 1u);
-  const std::vector<TDrawn> titles = InFace(pages[0], "Title");
-  ASSERT_EQ(titles.size(), 2u);
-  EXPECT_EQ(titles[1].X, 100);
-  EXPECT_EQ(titles[1].Y, 961);
-  const TDrawn text = InFace(pages[0], "Text").back();
-  EXPECT_EQ(text.Text, "text b");
-  EXPECT_EQ(text.X, 450);
-  EXPECT_EQ(text.Y, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NewDocument();
+    AddNote("a", Lines(c.Lines));
+    AddNote("b", "text b");
+    ASSERT_TRUE(Setup());
+    const auto pages = PrintAll();
+    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<TDrawn> titles = InFace(pages[0], "Title");
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[1].Text, "b");
+    EXPECT_EQ(titles[1].X, c.TitleX);
+    EXPECT_EQ(titles[1].Y, c.TitleY);
+    const TDrawn text = InFace(pages[0], "Text").back();
+    EXPECT_EQ(text.Text, "text b");
+    EXPECT_EQ(text.X, c.TextX);
+    EXPECT_EQ(text.Y, c.TextY);
+  }
 }
 
 TEST_F(PageLayoutTest, TitlesOnlyListsTitlesWithoutGapsThroughTheColumns) {

@@ -3,28 +3,17 @@
 #include <cderr.h>
 #include <commdlg.h>
 
-#include <cstdio>
+#include <string>
 
 #include "platform/win32/Application.h"
 #include "platform/win32/Controls.h"
+#include "platform/win32/WaitCursor.h"
 #include "platform/win32/Window.h"
 
 namespace {
 
 // The printer whose job runs now; the abort procedure has no other way to it.
 TPrinter* ActivePrinter = nullptr;
-
-// Shows the wait cursor while it lives.
-class TWaitCursor {
-public:
-  TWaitCursor() : Previous(::SetCursor(::LoadCursorA(nullptr, IDC_WAIT))) {}
-  ~TWaitCursor() { ::SetCursor(Previous); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-  HCURSOR Previous;
-};
 
 // The page being printed, as the print loop announces it.
 class TPageStatic : public TStatic {

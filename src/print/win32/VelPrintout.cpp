@@ -2,6 +2,7 @@
 
 #include "config/UserConfig.h"
 #include "model/VelDocument.h"
+#include "platform/win32/WaitCursor.h"
 #include "resources/Strings.h"
 #include "resources/win32/Message.h"
 
@@ -25,18 +26,6 @@ std::string LocaleTime() {
 void ShowMessage(unsigned stringId) {
   VelMessageBox(::GetActiveWindow(), stringId, TMessageKind::UserError);
 }
-
-// Shows the wait cursor while it lives.
-class TWaitCursor {
-public:
-  TWaitCursor() : Previous(::SetCursor(::LoadCursorA(nullptr, IDC_WAIT))) {}
-  ~TWaitCursor() { ::SetCursor(Previous); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-  HCURSOR Previous;
-};
 
 }  // namespace
 
