@@ -71,7 +71,7 @@ public:
   TPageLayout(const TPageLayout&) = delete;
   TPageLayout& operator=(const TPageLayout&) = delete;
 
-  // Reads the layout settings and the print range (FixPrintRange done) from
+  // Reads the layout settings and the print range (after FixPrintRange) from
   // the configuration, converts them for the device and measures the three
   // styles. False, with nothing to print, when a column would be narrower
   // or the text area lower than an inch. The configuration's fonts must
