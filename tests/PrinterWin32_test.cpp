@@ -39,6 +39,7 @@ public:
                      reinterpret_cast<LPARAM>(cancel));
       }
     }
+    if (Owner) OwnerEnabled.push_back(IsWindowEnabled(Owner) != FALSE);
     Calls.push_back("page " + std::to_string(page));
   }
   void SetPrintParams(HDC dc, SIZE size) override {
@@ -55,6 +56,8 @@ public:
 
   int Pages;
   int CancelOnPage = 0;
+  HWND Owner = nullptr;  // whose state to record while pages are drawn
+  std::vector<bool> OwnerEnabled;
   std::vector<std::string> Calls;
   std::vector<std::string> Progress;
   std::vector<RECT> Bands;
@@ -101,7 +104,13 @@ TEST_F(PrinterTest, PrintsEveryPageInOrderWithProgress) {
   TQuietPrinter printer;
   const std::string job = JobName("numbered");
   TNumberedPrintout printout(job, 3);
-  ASSERT_TRUE(printer.Print(nullptr, printout, false));
+  TWindow owner(nullptr, "Owner");
+  ASSERT_TRUE(owner.Create());
+  printout.Owner = owner;
+  ASSERT_TRUE(printer.Print(&owner, printout, false));
+  // The owner is disabled while the pages go out, and enabled again after.
+  EXPECT_EQ(printout.OwnerEnabled, std::vector<bool>(3, false));
+  EXPECT_TRUE(owner.IsEnabled());
   EXPECT_EQ(printer.GetError(), TPrinter::NoError);
   EXPECT_TRUE(printer.Reports.empty());
   EXPECT_EQ(printout.Calls,

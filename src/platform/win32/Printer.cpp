@@ -305,17 +305,13 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
     return false;
   }
 
-  TWaitCursor wait;
-  const SIZE size{::GetDeviceCaps(dc, HORZRES), ::GetDeviceCaps(dc, VERTRES)};
-  printout.SetPrintParams(dc, size);
-
   {
     // Undone however the job ends, an exception from the printout included.
     struct TJob {
       TPrinter& Printer;
       HDC Dc;
-      HWND Parent;
-      bool Reenable;
+      HWND Parent = nullptr;
+      bool Reenable = false;
       std::unique_ptr<TWindow> Window;
       ~TJob() {
         if (Reenable) ::EnableWindow(Parent, TRUE);
@@ -326,13 +322,18 @@ bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
         ::DeleteDC(Dc);
       }
     };
-    HWND parentWindow = parent ? parent->GetHandle() : nullptr;
+    TJob job{*this, dc, nullptr, false, nullptr};
     Printing = true;
     ActivePrinter = this;
-    TJob job{*this, dc, parentWindow, parentWindow && ::IsWindowEnabled(parentWindow), nullptr};
+    TWaitCursor wait;
+    const SIZE size{::GetDeviceCaps(dc, HORZRES), ::GetDeviceCaps(dc, VERTRES)};
+    printout.SetPrintParams(dc, size);
+
     job.Window = CreateAbortWindow(parent, printout);
     AbortWindow = job.Window ? job.Window->GetHandle() : nullptr;
-    if (job.Reenable) ::EnableWindow(parentWindow, FALSE);
+    job.Parent = parent ? parent->GetHandle() : nullptr;
+    job.Reenable = job.Parent && ::IsWindowEnabled(job.Parent);
+    if (job.Reenable) ::EnableWindow(job.Parent, FALSE);
     ::SetAbortProc(dc, &TPrinter::AbortProc);
 
     printout.BeginPrinting();
