@@ -1,0 +1,173 @@
+// Helpers of the printing tests, which run under Wine with CUPS and its PDF
+// printer as the system's default (tools/test starts them): the PDFs a job
+// leaves are found and read back with poppler's pdftotext, both reached as
+// Linux programs through Wine's Z: drive. With VEL_NO_PRINTER set, the tests
+// run in a Wine prefix that sees no printer at all.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace printtest {
+
+inline bool NoPrinterExpected() {
+  const char* value = std::getenv("VEL_NO_PRINTER");
+  return value && *value;
+}
+
+inline std::string WindowsPath(const std::string& unixPath) {
+  std::string path = "Z:" + unixPath;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+inline bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[4096];
+  DWORD done = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &done, nullptr) && done > 0)
+    bytes.append(buffer, done);
+  CloseHandle(file);
+  return bytes;
+}
+
+inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD done = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+  CloseHandle(file);
+}
+
+// Runs a shell script on the Linux side and answers what it printed. Wine
+// gives no handle to wait on for a Linux process, so the script leaves a
+// mark when it is done.
+inline std::string RunShell(const std::string& script, DWORD timeoutMs = 60000) {
+  static int serial = 0;
+  const std::string base =
+      "/tmp/vel-print-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+  WriteWholeFile(WindowsPath(base + ".sh"),
+                 "{\n" + script + "\n} >" + base + ".out 2>&1\ntouch " + base + ".done\n");
+  std::string command = "Z:\\bin\\sh " + base + ".sh";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return std::string();
+  if (process.hProcess) CloseHandle(process.hProcess);
+  if (process.hThread) CloseHandle(process.hThread);
+  const DWORD start = GetTickCount();
+  while (!FileExists(WindowsPath(base + ".done")) && GetTickCount() - start < timeoutMs) Sleep(50);
+  const std::string output = ReadWholeFile(WindowsPath(base + ".out"));
+  for (const char* suffix : {".sh", ".out", ".done"})
+    DeleteFileA(WindowsPath(base + suffix).c_str());
+  return output;
+}
+
+// Where the PDF printer puts its files: PDF/ in the home folder.
+inline const std::string& PdfFolder() {
+  static const std::string folder = RunShell("printf %s \"$HOME/PDF\"");
+  return folder;
+}
+
+// A job name of this run, which names the PDF file.
+inline std::string JobName(const std::string& what) {
+  return "vel-" + std::to_string(GetCurrentProcessId()) + "-" + what;
+}
+
+// The shell words that find a job's PDF: the printer names it after the
+// job's title, and may add to the name.
+inline std::string PdfGlob(const std::string& jobName) {
+  return "'" + PdfFolder() + "/" + jobName + "'.pdf '" + PdfFolder() + "/" + jobName + "'_*.pdf";
+}
+
+// Until the printer's queue is empty: the PDFs of finished jobs are then written.
+inline void WaitForPrinter() {
+  RunShell(
+      "for i in $(seq 1 600); do [ -z \"$(lpstat -o PDF 2>/dev/null)\" ] && break; "
+      "sleep 0.1; done",
+      90000);
+}
+
+// The text of a job's PDF as pdftotext -layout reads it, pages ending in
+// form feeds; empty when no PDF came out. The PDF is removed.
+inline std::string PdfText(const std::string& jobName) {
+  WaitForPrinter();
+  return RunShell("for i in $(seq 1 50); do for f in " + PdfGlob(jobName) +
+                  "; do [ -s \"$f\" ] && break 2; done; sleep 0.1; done\n"
+                  "for f in " +
+                  PdfGlob(jobName) +
+                  "; do [ -s \"$f\" ] && pdftotext -layout \"$f\" - && rm -f \"$f\"; done");
+}
+
+// Whether a job left a PDF, once the queue is empty.
+inline bool PdfExists(const std::string& jobName) {
+  WaitForPrinter();
+  Sleep(500);
+  return RunShell("for f in " + PdfGlob(jobName) + "; do [ -e \"$f\" ] && echo found; done")
+             .find("found") != std::string::npos;
+}
+
+inline int PageCount(const std::string& text) {
+  int pages = 0;
+  for (char c : text) pages += c == '\f';
+  return pages;
+}
+
+// Pushes a button of the next dialog this thread shows, from inside its
+// modal loop: the system's Print and Page Setup dialogs and message boxes.
+class TDialogPresser {
+public:
+  explicit TDialogPresser(int button) : Timer(SetTimer(nullptr, 0, 100, &TDialogPresser::Tick)) {
+    Button() = button;
+    Pressed() = 0;
+  }
+  ~TDialogPresser() { KillTimer(nullptr, Timer); }
+  TDialogPresser(const TDialogPresser&) = delete;
+  TDialogPresser& operator=(const TDialogPresser&) = delete;
+  // How many times the button was pushed.
+  int Count() const { return Pressed(); }
+
+private:
+  static int& Button() {
+    static int button = 0;
+    return button;
+  }
+  static int& Pressed() {
+    static int pressed = 0;
+    return pressed;
+  }
+  static BOOL CALLBACK Find(HWND window, LPARAM found) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "#32770" && IsWindowVisible(window) && IsWindowEnabled(window)) {
+      *reinterpret_cast<HWND*>(found) = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &TDialogPresser::Find,
+                      reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog) return;
+    ++Pressed();
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(Button(), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, Button())));
+  }
+
+  UINT_PTR Timer;
+};
+
+}  // namespace printtest
