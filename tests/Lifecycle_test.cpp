@@ -378,14 +378,14 @@ TEST(ReplaceWithBackup, DocumentBecomesTheBackupAndTheNewFileTakesItsName) {
   WriteBytes(document, "old contents");
   WriteBytes(temp, "new contents");
   WriteBytes(backup, "older backup");
-  ASSERT_TRUE(sys::SystemFiles().ReplaceWithBackup(temp, document, backup));
+  ASSERT_EQ(sys::SystemFiles().ReplaceWithBackup(temp, document, backup), sys::Replaced::Yes);
   EXPECT_EQ(ReadBytes(document), "new contents");
   EXPECT_EQ(ReadBytes(backup), "old contents");
   EXPECT_FALSE(Exists(temp));
 
   // A later save replaces the backup again, and the document stays writable.
   WriteBytes(temp, "newest contents");
-  ASSERT_TRUE(sys::SystemFiles().ReplaceWithBackup(temp, document, backup));
+  ASSERT_EQ(sys::SystemFiles().ReplaceWithBackup(temp, document, backup), sys::Replaced::Yes);
   EXPECT_EQ(ReadBytes(document), "newest contents");
   EXPECT_EQ(ReadBytes(backup), "new contents");
   WriteBytes(document, "still writable");
@@ -397,7 +397,7 @@ TEST(ReplaceWithBackup, WithoutADocumentTheNewFileIsMovedAndTheBackupLeftAlone) 
                     backup = dir.File("notes.bak");
   WriteBytes(temp, "first contents");
   WriteBytes(backup, "unrelated");
-  ASSERT_TRUE(sys::SystemFiles().ReplaceWithBackup(temp, document, backup));
+  ASSERT_EQ(sys::SystemFiles().ReplaceWithBackup(temp, document, backup), sys::Replaced::Yes);
   EXPECT_EQ(ReadBytes(document), "first contents");
   EXPECT_EQ(ReadBytes(backup), "unrelated");
   EXPECT_FALSE(Exists(temp));
@@ -407,7 +407,8 @@ TEST(ReplaceWithBackup, MissingNewFileFailsAndLeavesTheDocument) {
   TestDir dir("replace-missing");
   const std::string document = dir.File("notes.vel"), backup = dir.File("notes.bak");
   WriteBytes(document, "old contents");
-  EXPECT_FALSE(sys::SystemFiles().ReplaceWithBackup(dir.File("vel0001.tmp"), document, backup));
+  EXPECT_EQ(sys::SystemFiles().ReplaceWithBackup(dir.File("vel0001.tmp"), document, backup),
+            sys::Replaced::No);
   EXPECT_EQ(ReadBytes(document), "old contents");
 }
 
@@ -419,7 +420,7 @@ TEST(ReplaceWithBackup, ReadOnlyOldBackupIsReplacedToo) {
   WriteBytes(temp, "new contents");
   WriteBytes(backup, "older backup");
   ASSERT_TRUE(sys::SystemFiles().SetReadOnly(backup, true));
-  ASSERT_TRUE(sys::SystemFiles().ReplaceWithBackup(temp, document, backup));
+  ASSERT_EQ(sys::SystemFiles().ReplaceWithBackup(temp, document, backup), sys::Replaced::Yes);
   EXPECT_EQ(ReadBytes(document), "new contents");
   EXPECT_EQ(ReadBytes(backup), "old contents");
 }

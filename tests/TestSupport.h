@@ -59,8 +59,10 @@ public:
 
 // The system's file layer with faults on demand: the Nth write (counting
 // from 1), every flush, opens for writing, the backup of a replacement or
-// the replacement itself can be made to fail. Installs itself for the
-// lifetime of the object and logs what changes files, in order.
+// the replacement itself can be made to fail, or the replacement be done
+// without its flush. A fault that fires reports FaultError as the system's
+// reason. Installs itself for the lifetime of the object and logs what
+// changes files, in order.
 class FaultyFiles : public sys::FileSystem {
 public:
   FaultyFiles();
@@ -71,10 +73,14 @@ public:
   int FailWrite = 0;  // 0: none
   int FailRead = 0;   // 0: none
   bool FailFlush = false;
-  bool FailCreate = false;   // opens that write
-  bool FailBackup = false;   // ReplaceWithBackup replaces without making the backup
-  bool FailReplace = false;  // Replace and ReplaceWithBackup leave both files alone
-  int Writes = 0;            // writes seen so far
+  bool FailCreate = false;        // opens that write
+  bool FailBackup = false;        // ReplaceWithBackup replaces without making the backup
+  bool FailReplace = false;       // Replace and ReplaceWithBackup leave both files alone
+  bool ReplaceNotSynced = false;  // they replace, then report the flush failed
+  std::uint32_t FaultError = 0;
+  // Paths that Exists does not see, as if they appeared just after it looked.
+  std::vector<std::string> Unseen;
+  int Writes = 0;  // writes seen so far
   int Reads = 0;
   int Flushes = 0;
   // "create <path>", "flush <path>", "close <path>" for files opened to
@@ -96,17 +102,23 @@ public:
   bool SetReadOnly(const std::string& path, bool readOnly) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
-  bool Replace(const std::string& from, const std::string& to) override;
-  bool ReplaceWithBackup(const std::string& from, const std::string& to,
-                         const std::string& backup) override;
+  sys::Replaced Replace(const std::string& from, const std::string& to) override;
+  sys::Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
+                                  const std::string& backup) override;
   bool FullPath(const std::string& path, std::string& full) override;
+  bool FinalPath(const std::string& path, std::string& target) override;
   std::uint32_t LastError() override;
+  void ClearLastError() override;
   std::string ErrorText(std::uint32_t code) override;
 
 private:
+  // A fault fires: the system's reason becomes FaultError.
+  bool Fault();
+
   sys::FileSystem& Real;
   sys::FileSystem* Previous;
   std::map<sys::FileHandle, std::string> Writing;  // handles opened to write, by path
+  bool Faulted = false;                            // since the last ClearLastError
 };
 
 // Runs `write` (a writer on a document that needs several system writes)

@@ -198,8 +198,8 @@ bool TVelDocument::Commit(bool force) {
   const std::string backup = WithExtension(path, ".bak");
   // A document named like its own backup (notes.bak) has no backup.
   const bool replaced = EditorConfig.MakeBackups && !sys::EqualIgnoringCase(backup, path)
-                            ? files.ReplaceWithBackup(temp, path, backup)
-                            : files.Replace(temp, path);
+                            ? files.ReplaceWithBackup(temp, path, backup) != sys::Replaced::No
+                            : files.Replace(temp, path) != sys::Replaced::No;
   if (!replaced) {
     Saved = previousSaved;
     SaveCount = previousSaveCount;

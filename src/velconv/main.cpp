@@ -336,7 +336,7 @@ int WriteReplacing(TVelFile& file, const std::string& target, TVelFormat format,
                    TConsoleSink& sink) {
   const std::string scratch = ScratchName(target);
   int status = scratch.empty() ? StatusCannotCreate : file.WriteFormat(scratch, format);
-  if (status == StatusOk && !sys::Files().Replace(scratch, target)) {
+  if (status == StatusOk && sys::Files().Replace(scratch, target) == sys::Replaced::No) {
     PrintError(target + ": " + sys::Files().ErrorText(sys::Files().LastError()));
     status = StatusWriteError;
   }
