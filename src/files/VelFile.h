@@ -9,6 +9,7 @@
 #include "files/Buffer.h"
 
 class TNoteArray;
+class TVelNote;
 class TUFileSink;
 
 // Status codes shared by all readers and writers.
@@ -92,7 +93,9 @@ public:
 private:
   // Fills Created and Saved from the file system; false when the file cannot be examined.
   bool TakeFileTimes(const std::string& name);
-  int ReadNote(std::istream& in, std::uint32_t length, class TCipher& cipher);
+  // `added` is the note read, once it is in Notes.
+  int ReadNote(std::istream& in, std::uint32_t length, class TCipher& cipher,
+               const TVelNote*& added);
   void Warn(unsigned messageId);
 
   TBuffer ReadBuffer;
