@@ -141,6 +141,26 @@ TEST_F(CsvTest, TitleWithLineBreaksReadsBackAsOneField) {
             (std::vector<TNoteCase>{{"first\r\nsecond", "text\r\n"}, {"lone\r\nbreak", ""}}));
 }
 
+// A spreadsheet's "Unicode text" export is UTF-16, full of NULs: the notes
+// it gives hold none, so the document saved from them opens again.
+TEST_F(CsvTest, Utf16FileGivesNotesThatSaveAndOpenAgain) {
+  const std::string utf8 = "Phone,555 1234\r\nName,Bob\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : utf8) utf16 += std::string{c, '\0'};
+  ASSERT_EQ(Read(utf16), 0);
+  ASSERT_GT(Notes.Count(), 0u);
+  for (unsigned i = 0; i < Notes.Count(); ++i) {
+    EXPECT_EQ(Notes.At(i)->Title.find('\0'), std::string::npos);
+    EXPECT_EQ(Notes.At(i)->Text.find('\0'), std::string::npos);
+  }
+  const std::string saved = Dir.File("saved.vel");
+  ASSERT_EQ(File.WriteNotes(saved), 0);
+  TNoteArray again;
+  TVelFile reader(&again);
+  EXPECT_EQ(reader.ReadNotes(saved), 0);
+  EXPECT_EQ(again.Count(), Notes.Count());
+}
+
 TEST_F(CsvTest, LongFieldsAreLeftOut) {
   const std::string tooLong(TVelNote::MaxText, 'x');
   ASSERT_EQ(Read("t," + tooLong + ",short\r\n"), 0);

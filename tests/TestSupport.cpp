@@ -75,6 +75,20 @@ bool RecordingSink::GetPassword(std::string& password) {
   return true;
 }
 
+TUAnswer RecordingSink::Ask(unsigned questionId, bool withCancel, const std::string& argument1,
+                            const std::string& argument2) {
+  Questions.push_back(questionId);
+  QuestionArguments.push_back(argument1 + "|" + argument2);
+  if (OnQuestion) OnQuestion();
+  if (Questions.size() > Answers.size()) return withCancel ? TUAnswer::Cancel : TUAnswer::No;
+  return Answers[Questions.size() - 1];
+}
+
+void RecordingSink::ShowBusy(bool busy) {
+  if (busy && Busy++ == 0) ++BusySpells;
+  if (!busy) --Busy;
+}
+
 FaultyFiles::FaultyFiles() : Real(sys::SystemFiles()), Previous(sys::SetFiles(this)) {}
 
 FaultyFiles::~FaultyFiles() {
@@ -137,7 +151,11 @@ bool FaultyFiles::GetTimes(const std::string& path, sys::FileTimes& times) {
   return Real.GetTimes(path, times);
 }
 bool FaultyFiles::Exists(const std::string& path) {
-  if (std::find(Unseen.begin(), Unseen.end(), path) != Unseen.end()) return false;
+  const auto unseen = std::find(Unseen.begin(), Unseen.end(), path);
+  if (unseen != Unseen.end()) {
+    Unseen.erase(unseen);
+    return false;
+  }
   return Real.Exists(path);
 }
 bool FaultyFiles::IsReadOnly(const std::string& path) {

@@ -40,21 +40,41 @@ std::string U32(std::uint32_t value);
 class RecordingSink : public TUFileSink {
 public:
   bool GetPassword(std::string& password) override;
-  void ShowMessage(unsigned messageId) override { ShowMessageWith(messageId, std::string()); }
-  void ShowMessageWith(unsigned messageId, const std::string& argument) override {
-    Messages.push_back(messageId);
-    Arguments.push_back(argument);
+  TUAnswer Ask(unsigned questionId, bool withCancel, const std::string& argument1,
+               const std::string& argument2) override;
+  void ShowMessage(unsigned messageId) override {
+    ShowMessageWith(messageId, std::string(), std::string());
   }
-  void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
+  void ShowMessageWith(unsigned messageId, const std::string& argument1,
+                       const std::string& argument2) override {
+    Messages.push_back(messageId);
+    Arguments.push_back(argument1);
+    SecondArguments.push_back(argument2);
+  }
+  void ShowStatus(const std::string& text) override {
+    Statuses.push_back(text);
+    if (Busy == 0) ++StatusesWhileIdle;
+  }
   void ClearHint() override { ++HintsCleared; }
+  void ShowBusy(bool busy) override;
 
   // Passwords handed out in turn; when they run out, GetPassword fails.
   std::vector<std::string> Passwords;
   int PasswordRequests = 0;
+  // Answers given in turn; when they run out, No, or Cancel where offered.
+  std::vector<TUAnswer> Answers;
+  std::vector<unsigned> Questions;
+  std::vector<std::string> QuestionArguments;  // "first|second", one per question
   std::vector<unsigned> Messages;
   std::vector<std::string> Arguments;  // one per message; empty when it had none
+  std::vector<std::string> SecondArguments;
   std::vector<std::string> Statuses;
   int HintsCleared = 0;
+  int Busy = 0;               // how deep the busy state is now
+  int BusySpells = 0;         // times it began
+  int StatusesWhileIdle = 0;  // progress shown while not busy
+  // Called at each question, before it is answered: what the user sees then.
+  std::function<void()> OnQuestion;
 };
 
 // The system's file layer with faults on demand: the Nth write (counting
@@ -78,7 +98,8 @@ public:
   bool FailReplace = false;       // Replace and ReplaceWithBackup leave both files alone
   bool ReplaceNotSynced = false;  // they replace, then report the flush failed
   std::uint32_t FaultError = 0;
-  // Paths that Exists does not see, as if they appeared just after it looked.
+  // Paths that Exists does not see the first time it is asked, as if they
+  // appeared just after it looked.
   std::vector<std::string> Unseen;
   int Writes = 0;  // writes seen so far
   int Reads = 0;

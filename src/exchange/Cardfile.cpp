@@ -197,7 +197,7 @@ int TVelFile::ReadCards(const std::string& name) {
 }
 
 int TVelFile::WriteCards(const std::string& name) {
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, false);
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, CreateNew);
   if (!out) return StatusCannotCreate;
   const unsigned count = Notes->Count();
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), count);

@@ -175,7 +175,7 @@ int TVelFile::ReadCsv(const std::string& name) {
 }
 
 int TVelFile::WriteCsv(const std::string& name) {
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, true);
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, true, CreateNew);
   if (!out) return StatusCannotCreate;
   const unsigned count = Notes->Count();
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_CSV_WRITE), count);

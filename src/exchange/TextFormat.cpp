@@ -164,7 +164,7 @@ int TVelFile::ReadText(const std::string& name) {
 }
 
 int TVelFile::WriteText(const std::string& name) {
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, true);
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, true, CreateNew);
   if (!out) return StatusCannotCreate;
   const unsigned count = Notes->Count();
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_TEXT_WRITE), count);

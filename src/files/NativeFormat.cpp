@@ -187,7 +187,7 @@ int TVelFile::WriteNotes(const std::string& name) {
   // A file keyed with no password could never be opened again.
   if (Encrypted && Password.empty()) return StatusWriteError;
 
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, false);
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, CreateNew);
   if (!out) return StatusCannotCreate;
   const unsigned count = Notes->Count();
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), count);
