@@ -13,8 +13,12 @@ public:
     password = "fuzz";
     return true;
   }
+  TUAnswer Ask(unsigned, bool withCancel, const std::string&, const std::string&) override {
+    return withCancel ? TUAnswer::Cancel : TUAnswer::No;
+  }
   void ShowMessage(unsigned) override {}
-  void ShowMessageWith(unsigned, const std::string&) override {}
+  void ShowMessageWith(unsigned, const std::string&, const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ClearHint() override {}
+  void ShowBusy(bool) override {}
 };

@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed corpora: small files made by our own
 // writers, a few hand-built ones for paths the writers never take (card
-// pictures and objects, odd CSV and text), and the Cardfile fixture.
+// pictures and objects, odd CSV and text, notes older writers left), and the
+// Cardfile fixtures.
 //
 //   fuzz_make_corpus CORPUS_DIR FIXTURES_DIR
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "files/Sealed.h"
 #include "files/VelFile.h"
+#include "model/Crc32.h"
 #include "model/NoteArray.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +93,13 @@ std::string RrgFile(const std::string& object) {
          Entry(first + std::uint32_t(card.size()), "Plain  ") + card + plain;
 }
 
+// A native note record, checksummed over the bytes given.
+std::string NativeNote(const std::string& title, const std::string& text, std::uint32_t crc) {
+  const std::string body =
+      U16(std::uint16_t(title.size())) + U16(std::uint16_t(text.size())) + U32(crc) + title + text;
+  return U16(0x0501) + U16(1002) + U32(std::uint32_t(body.size())) + body;
+}
+
 std::string MgcWithPicture() {
   const std::string card = U16(4) + U16(1) + U16(2) + U16(3) + U16(4) + "pict" + U16(2) + "hi";
   return "MGC" + U16(1) + Entry(5 + 52, "Picture") + card;
@@ -152,7 +161,21 @@ int main(int argc, char** argv) {
                                                       U16(2000) + U32(4) + "skip" +
                                                       empty.substr(empty.size() - 8));
 
+  // Notes holding a NUL, checksummed over their stored bytes as older
+  // writers did; and a note in the clear before the properties of an
+  // encrypted file.
+  const std::string header = U16(0xD58C) + U16(1) + U16(5);
+  const std::string end = U16(0x0501) + U16(0) + U32(0);
+  const std::string title("N\0UL", 4), text("te\0xt", 5);
+  const std::string stored = title + text;
+  const std::uint32_t crc = Crc32(0, stored.data(), stored.size());
+  const std::string& encrypted = seeds[1].second;
+  seeds.emplace_back("native/nul-old-checksum.vel", header + NativeNote(title, text, crc) + end);
+  seeds.emplace_back("native/planted.vel",
+                     header + NativeNote(title, text, crc) + encrypted.substr(header.size()));
+
   seeds.emplace_back("cardfile/abc.crd", ReadFile(fixtures / "abc.crd"));
+  seeds.emplace_back("cardfile/damaged-449.crd", ReadFile(fixtures / "damaged-449.crd"));
   seeds.emplace_back("cardfile/mgc-picture.crd", MgcWithPicture());
   const char* objectSeeds[] = {"cardfile/rrg-embedded.crd", "cardfile/rrg-linked.crd",
                                "cardfile/rrg-static.crd"};
@@ -164,6 +187,7 @@ int main(int argc, char** argv) {
                      "\"a,b\",c\n  spaced out , \"x\"\"y\"\"\" trailing\n"
                      "x,\"open quote to the end\n");
   seeds.emplace_back("csv/blank-line.csv", "one,1\n\ntwo,2\n");
+  seeds.emplace_back("csv/lines-in-quotes.csv", "\"two\r\nlines\",\"a\r\n\r\nb\"\r\nnext,x\r\n");
   seeds.emplace_back("text/sections.txt",
                      "\f\nFirst\n\n\n  indented\ntext\r\n\fSecond\nmid\fline\n\f\r\nThird");
 

@@ -69,15 +69,23 @@ public:
   bool SetReadOnly(const std::string&, bool) override { return false; }
   bool Delete(const std::string&) override { return false; }
   bool Rename(const std::string&, const std::string&) override { return false; }
-  bool Replace(const std::string&, const std::string&) override { return false; }
-  bool ReplaceWithBackup(const std::string&, const std::string&, const std::string&) override {
-    return false;
+  sys::Replaced Replace(const std::string&, const std::string&) override {
+    return sys::Replaced::No;
+  }
+  sys::Replaced ReplaceWithBackup(const std::string&, const std::string&,
+                                  const std::string&) override {
+    return sys::Replaced::No;
   }
   bool FullPath(const std::string& path, std::string& full) override {
     full = path;
     return true;
   }
+  bool FinalPath(const std::string& path, std::string& target) override {
+    target = path;
+    return true;
+  }
   std::uint32_t LastError() override { return 0; }
+  void ClearLastError() override {}
   std::string ErrorText(std::uint32_t) override { return std::string(); }
 
 private:

@@ -195,12 +195,22 @@ TEST_F(CardfileTest, DamagedFilesGiveStatus) {
       {"other signature", "ABC" + U16(1) + std::string(60, '\0'), 4},
       {"lower-case signature", "mgc" + U16(0), 4},
       {"native file", std::string("\x8C\xD5\x01\x00\x05\x00", 6), 4},
-      {"empty file", "", 5},
-      {"two bytes", "MG", 5},
+      // Too short for a signature: not this format, so the next reader may try.
+      {"empty file", "", 4},
+      {"two bytes", "MG", 4},
       {"no card count", "MGC", 5},
-      {"count past the index", "MGC" + U16(2) + Entry(57, "a") + MgcCard("x"), 5},
-      {"entry beyond the end", "MGC" + U16(1) + Entry(0xFFFFFFF0u, "a"), 5},
-      {"entry just past the end", "MGC" + U16(1) + Entry(57, "a"), 5},
+      // A card inside the header or the index, past the end or sharing text
+      // with another is damage, found before its text is read.
+      {"index cut short, its card past the end", "MGC" + U16(2) + Entry(109, "a"), 3},
+      {"card inside the index", "MGC" + U16(2) + Entry(57, "a") + MgcCard("x"), 3},
+      {"card inside the header", "MGC" + U16(1) + Entry(0, "a") + MgcCard("x"), 3},
+      {"entry beyond the end", "MGC" + U16(1) + Entry(0xFFFFFFF0u, "a"), 3},
+      {"entry just past the end", "MGC" + U16(1) + Entry(57, "a"), 3},
+      {"two entries for one card",
+       "MGC" + U16(2) + Entry(109, "a") + Entry(109, "b") + MgcCard("shared"), 3},
+      {"card inside another's text",
+       "MGC" + U16(2) + Entry(109, "a") + Entry(113, "b") + MgcCard(std::string("\0\0\x02\0xy", 6)),
+       3},
       {"text longer than the file", "MGC" + U16(1) + Entry(57, "a") + U16(0) + U16(100) + "short",
        5},
       {"picture longer than the file", "MGC" + U16(1) + Entry(57, "a") + U16(0xFFFF) + "xx", 5},
@@ -238,9 +248,36 @@ TEST_F(CardfileTest, DamagedFilesGiveStatus) {
 TEST_F(CardfileTest, CardsAfterDamageStayRead) {
   const std::string file =
       "MGC" + U16(2) + Entry(109, "first") + Entry(0x7FFFFFFF, "second") + MgcCard("one");
-  EXPECT_EQ(Read(file), 5);
+  EXPECT_EQ(Read(file), 3);
   ASSERT_EQ(Notes.Count(), 1u);
   EXPECT_EQ(Notes.At(0)->Title, "first");
+}
+
+// The real damaged sample: 449 cards announced, four real ones, then zero
+// offsets into the header. The four are read, and nothing else.
+TEST_F(CardfileTest, DamagedSampleGivesItsFourCardsAndNoGarbage) {
+  EXPECT_EQ(File.ReadCards(Fixture("damaged-449.crd")), 3);
+  std::vector<std::string> titles;
+  for (unsigned i = 0; i < Notes.Count(); ++i) titles.push_back(Notes.At(i)->Title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"123RF", "802.11", "AAdvantage", "AARP"}));
+  ASSERT_EQ(Notes.Count(), 4u);
+  // Only the last of them has text where its entry points; the others none.
+  for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(Notes.At(i)->Text, "") << Notes.At(i)->Title;
+  EXPECT_EQ(Notes.At(3)->Text.compare(0, 24, "klausruff@frontier.com\r\n"), 0);
+  EXPECT_EQ(Notes.At(3)->Text.size(), 59u);
+}
+
+// Many index entries pointing at one big card once made a small file demand
+// a gigabyte: the second entry is damage now, and no more is read.
+TEST_F(CardfileTest, EntriesSharingOneCardCostNoMoreThanTheCard) {
+  const unsigned cards = 8000;
+  const std::uint32_t dataStart = 5 + 52 * cards;
+  std::string file = "MGC" + U16(std::uint16_t(cards));
+  for (unsigned i = 0; i < cards; ++i) file += Entry(dataStart, "same");
+  file += MgcCard(std::string(65535, 'x'));
+  EXPECT_EQ(Read(file), 3);
+  ASSERT_EQ(Notes.Count(), 1u);
+  EXPECT_EQ(Notes.At(0)->Text.size(), TVelNote::MaxText);
 }
 
 TEST_F(CardfileTest, StopsWhenDocumentIsFull) {

@@ -99,7 +99,12 @@ TEST_F(CsvTest, CutsFields) {
       {"title only", "Phone\r\n", {{"Phone", ""}}},
       {"no final line end", "a,b", {{"a", "b\r\n"}}},
       {"line feeds only", "a,b\nc,d\n", {{"a", "b\r\n"}, {"c", "d\r\n"}}},
-      {"quoted field ends at its line", "a,\"b\r\nc\"\r\n", {{"a", "b\r\n"}, {"c\"", ""}}},
+      // A quoted field runs across line ends, which become line breaks.
+      {"quoted field spans lines", "a,\"b\r\nc\"\r\nd\r\n", {{"a", "b\r\nc\r\n"}, {"d", ""}}},
+      {"quoted title spans lines", "\"two\r\nlines\",x\r\n", {{"two\r\nlines", "x\r\n"}}},
+      {"empty line inside quotes", "\"a\r\n\r\nb\",c\r\n", {{"a\r\n\r\nb", "c\r\n"}}},
+      // A value ends at its first NUL; the record goes on.
+      {"NUL in fields", std::string("ti\0tle,\"o\0ne\",two\r\n", 19), {{"ti", "o\r\ntwo\r\n"}}},
       {"empty line ends import", "a,b\r\n\r\nc,d\r\n", {{"a", "b\r\n"}}},
       {"blank line ends import", "a,b\r\n  \t\r\nc,d\r\n", {{"a", "b\r\n"}}},
       {"empty first line", "\r\na,b\r\n", {}},
@@ -121,6 +126,39 @@ TEST_F(CsvTest, AnyFileIsCsv) {
                                           std::string(1000, '"'),
                                           std::string(1000, ',')};
   for (const std::string& bytes : files) EXPECT_EQ(Read(bytes), 0);
+}
+
+// Titles from native and Cardfile files may hold line breaks; in a CSV file
+// the break stays inside the title's quoted field as a plain line end.
+TEST_F(CsvTest, TitleWithLineBreaksReadsBackAsOneField) {
+  Add("first\r\nsecond", "text");
+  Add("lone\rbreak", "");
+  const std::string path = Dir.File("breaks.csv");
+  ASSERT_EQ(File.WriteCsv(path), 0);
+  EXPECT_EQ(ReadBytes(path), "\"first\r\nsecond\",\"text\"\r\n\"lone\r\nbreak\"\r\n");
+  EXPECT_EQ(Read(ReadBytes(path)), 0);
+  EXPECT_EQ(Read(),
+            (std::vector<TNoteCase>{{"first\r\nsecond", "text\r\n"}, {"lone\r\nbreak", ""}}));
+}
+
+// A spreadsheet's "Unicode text" export is UTF-16, full of NULs: the notes
+// it gives hold none, so the document saved from them opens again.
+TEST_F(CsvTest, Utf16FileGivesNotesThatSaveAndOpenAgain) {
+  const std::string utf8 = "Phone,555 1234\r\nName,Bob\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : utf8) utf16 += std::string{c, '\0'};
+  ASSERT_EQ(Read(utf16), 0);
+  ASSERT_GT(Notes.Count(), 0u);
+  for (unsigned i = 0; i < Notes.Count(); ++i) {
+    EXPECT_EQ(Notes.At(i)->Title.find('\0'), std::string::npos);
+    EXPECT_EQ(Notes.At(i)->Text.find('\0'), std::string::npos);
+  }
+  const std::string saved = Dir.File("saved.vel");
+  ASSERT_EQ(File.WriteNotes(saved), 0);
+  TNoteArray again;
+  TVelFile reader(&again);
+  EXPECT_EQ(reader.ReadNotes(saved), 0);
+  EXPECT_EQ(again.Count(), Notes.Count());
 }
 
 TEST_F(CsvTest, LongFieldsAreLeftOut) {

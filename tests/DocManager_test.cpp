@@ -255,6 +255,62 @@ TEST_F(DocManagerTest, FileThatCannotBeReadGivesTheReadersMessageThenNoDocument)
   }
 }
 
+// A damaged file whose first notes could be read: the user may take them as
+// a document without a name, which is not that file: it is neither read-only
+// nor a recent file, and saving it asks for a name.
+TEST_F(DocManagerTest, NotesOfADamagedFileOpenAsAnUnnamedDocument) {
+  const std::string path = Dir.File("damaged.vel");
+  WriteNotesFile(path, {"a", "b"});
+  std::string bytes = ReadBytes(path);
+  bytes[bytes.size() - 8 - 1] ^= 0x20;  // the last byte of the second note's text
+  WriteBytes(path, bytes);
+  for (bool byDialog : {false, true}) {
+    SCOPED_TRACE(byDialog ? "open dialog, read-only box ticked" : "by path, read-only");
+    TestDocManager manager;
+    manager.Sink.Answers = {TUAnswer::Yes};
+    if (byDialog) {
+      manager.Answers = {Choose(path, 0, true)};
+      ASSERT_TRUE(manager.EvCommand(CmFileOpen));
+    } else {
+      ASSERT_NE(manager.OpenDocument(path, true), nullptr);
+    }
+    TVelDocument* document = manager.GetCurrentVelDoc();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(manager.Sink.Questions, std::vector<unsigned>{IDS_OPEN_DAMAGED});
+    EXPECT_EQ(Titles(*document), std::vector<std::string>{"a"});
+    EXPECT_EQ(document->DocPath(), "");
+    EXPECT_FALSE(document->IsReadOnly());
+    EXPECT_TRUE(document->IsDirty());
+    EXPECT_EQ(manager.RecentFiles().Count(), 0);
+    EXPECT_EQ(manager.Seen, (Log{ErrorReading, "view created"}));
+
+    const std::string saved = Dir.File(byDialog ? "recovered-2.vel" : "recovered-1.vel");
+    manager.Answers = {Choose(saved, 0)};
+    ASSERT_TRUE(manager.EvCommand(CmFileSave));
+    EXPECT_EQ(document->DocPath(), saved);
+    EXPECT_FALSE(document->IsDirty());
+    EXPECT_EQ(ReadBytes(path), bytes);
+  }
+}
+
+// "Save under another name" for a file changed elsewhere is Save As itself.
+TEST_F(DocManagerTest, FileChangedElsewhereCanBeSavedUnderAnotherName) {
+  const std::string path = Dir.File("shared.vel");
+  const std::string mine = Dir.File("mine.vel");
+  WriteNotesFile(path, {"a"});
+  ASSERT_NE(Manager.OpenDocument(path), nullptr);
+  Current()->DeleteNote(0);
+  WriteBytes(path, "the other copy's");
+  Manager.Sink.Answers = {TUAnswer::No};
+  Manager.Answers = {Choose(mine, 0)};
+  ASSERT_TRUE(Manager.EvCommand(CmFileSave));
+  EXPECT_EQ(Manager.Sink.Questions, std::vector<unsigned>{IDS_CHANGED_ELSEWHERE});
+  EXPECT_EQ(Current()->DocPath(), mine);
+  EXPECT_FALSE(Current()->IsDirty());
+  EXPECT_EQ(ReadBytes(path), "the other copy's");
+  EXPECT_EQ(Entries(Manager.RecentFiles()), (std::vector<std::string>{mine, path}));
+}
+
 TEST_F(DocManagerTest, FailedOpenAfterADocumentLeavesNone) {
   const std::string good = Dir.File("good.vel");
   WriteNotesFile(good, {"a"});
@@ -814,25 +870,41 @@ class PendingEditView : public TView {
 public:
   explicit PendingEditView(TDocument& document) : TView(document) {}
   bool IsDirty() const override { return Pending; }
-  bool Notify(unsigned event, std::intptr_t) override {
-    if (event == TDocument::CommitRequest && Pending) {
-      Pending = false;
-      return static_cast<TVelDocument*>(GetDocument())->SetNoteText(0, std::string("typed"));
+  bool Notify(unsigned event, std::intptr_t item) override {
+    if (event == TVelDocument::PendingEdit && Pending) {
+      auto* pending = reinterpret_cast<TVelDocument::TPendingEdit*>(item);
+      pending->Index = 0;
+      pending->Text = "typed";
     }
+    if (event == TDocument::CommitRequest) ++CommitRequests;
     return true;
   }
   bool Pending = true;
+  int CommitRequests = 0;
 };
 
-TEST_F(AutosaveTest, CopyHoldsWhatIsBeingTypedInTheCurrentNote) {
+// The copy takes the typing, and the typing stays where it is: the editor
+// keeps it (with its Undo) and the note keeps what Revert goes back to.
+TEST_F(AutosaveTest, CopyHoldsWhatIsBeingTypedAndTheEditorKeepsIt) {
   const std::string path = Dir.File("typing.vel");
   WriteNotesFile(path, {"a"});
-  Manager.SetViewFactory([](TDocument& document) -> std::unique_ptr<TView> {
-    return std::make_unique<PendingEditView>(document);
+  PendingEditView* view = nullptr;
+  Manager.SetViewFactory([&view](TDocument& document) -> std::unique_ptr<TView> {
+    auto made = std::make_unique<PendingEditView>(document);
+    view = made.get();
+    return made;
   });
   ASSERT_NE(Manager.OpenDocument(path), nullptr);
+  ASSERT_NE(view, nullptr);
+  const std::string own = Current()->GetNote(0)->Text;
+  ASSERT_NE(own, "typed");
   ASSERT_TRUE(Current()->IsDirty());
   EXPECT_TRUE(Manager.AutosaveCurrent());
+
+  EXPECT_EQ(Current()->GetNote(0)->Text, own);
+  EXPECT_TRUE(view->Pending);
+  EXPECT_EQ(view->CommitRequests, 0);
+  EXPECT_TRUE(Current()->IsDirty());
   TestDocManager reader;
   ASSERT_NE(reader.OpenDocument(Current()->AutosaveName()), nullptr);
   ASSERT_EQ(reader.GetCurrentVelDoc()->NoteCount(), 1u);

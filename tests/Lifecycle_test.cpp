@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -248,31 +249,40 @@ TEST_F(LifecycleTest, DocumentNamedLikeItsBackupIsSavedWithoutOne) {
   EXPECT_EQ(TitlesIn(scene.Path), NewTitles);
 }
 
-TEST_F(LifecycleTest, TemporaryNameSkipsFilesThatExist) {
-  Scene scene;
-  std::string first;
-  {
-    FaultyFiles files;
-    ASSERT_TRUE(scene.Document.Commit(true));
-    first = TempOf(files.Log);
+// The counter is the program's: the next attempt takes the next number. A
+// file under that name, there before the save looks or planted just after
+// it looked (a link to a place of the planter's choosing, say), is passed
+// by: the save neither writes through it nor deletes it, and goes one further.
+TEST_F(LifecycleTest, TemporaryNameSkipsFilesThatExistOrAppear) {
+  for (bool appears : {false, true}) {
+    SCOPED_TRACE(appears ? "appears after the look" : "there before");
+    Scene scene;
+    std::string first;
+    {
+      FaultyFiles files;
+      ASSERT_TRUE(scene.Document.Commit(true));
+      first = TempOf(files.Log);
+    }
+    const std::size_t digits = first.size() - 8;
+    const unsigned used = static_cast<unsigned>(std::stoul(first.substr(digits, 4), nullptr, 16));
+    char taken[16], expected[16];
+    std::snprintf(taken, sizeof taken, "vel%04x.tmp", (used + 1) & 0xFFFF);
+    std::snprintf(expected, sizeof expected, "vel%04x.tmp", (used + 2) & 0xFFFF);
+    const std::string takenPath = scene.Dir.File(taken);
+    WriteBytes(takenPath, "someone else's");
+    std::vector<std::string> log;
+    {
+      FaultyFiles files;
+      if (appears) files.Unseen = {takenPath};
+      ASSERT_TRUE(scene.Document.Commit(true));
+      log = files.Log;
+    }
+    EXPECT_GE(Position(log, "replace " + scene.Dir.File(expected) + " " + scene.Path), 0);
+    EXPECT_EQ(Position(log, "delete " + takenPath), -1);
+    EXPECT_EQ(ReadBytes(takenPath), "someone else's");
+    EXPECT_FALSE(Exists(scene.Dir.File(expected)));
+    EXPECT_EQ(TitlesIn(scene.Path), NewTitles);
   }
-  // The counter is the program's: the next attempt takes the next number,
-  // which is made to exist here, so the save must go one further.
-  const std::size_t digits = first.size() - 8;
-  const unsigned used = static_cast<unsigned>(std::stoul(first.substr(digits, 4), nullptr, 16));
-  char taken[16], expected[16];
-  std::snprintf(taken, sizeof taken, "vel%04x.tmp", (used + 1) & 0xFFFF);
-  std::snprintf(expected, sizeof expected, "vel%04x.tmp", (used + 2) & 0xFFFF);
-  WriteBytes(scene.Dir.File(taken), "someone else's");
-  std::string second;
-  {
-    FaultyFiles files;
-    ASSERT_TRUE(scene.Document.Commit(true));
-    second = TempOf(files.Log);
-  }
-  EXPECT_EQ(second, scene.Dir.File(expected));
-  EXPECT_EQ(ReadBytes(scene.Dir.File(taken)), "someone else's");
-  EXPECT_FALSE(Exists(second));
 }
 
 TEST_F(LifecycleTest, RefusedNewPasswordWritesNothing) {
@@ -290,6 +300,377 @@ TEST_F(LifecycleTest, RefusedNewPasswordWritesNothing) {
   EXPECT_EQ(ReadBytes(scene.Path), scene.Before);
   EXPECT_TRUE(scene.Document.IsDirty());
   EXPECT_TRUE(scene.Sink.Messages.empty());
+}
+
+// When the rename is done but the folder's flush fails, the document has
+// been replaced: it is saved, and the message says so instead of pointing
+// at a temporary file that is gone.
+TEST_F(LifecycleTest, ReplacementNotConfirmedOnTheDiskStillSaves) {
+  for (bool backups : {false, true}) {
+    SCOPED_TRACE(backups ? "with backups" : "without backups");
+    EditorConfig.MakeBackups = backups;
+    Scene scene;
+    std::string temp;
+    {
+      FaultyFiles files;
+      files.ReplaceNotSynced = true;
+      files.FaultError = 5;
+      EXPECT_TRUE(scene.Document.Commit(false));
+      temp = TempOf(files.Log);
+    }
+    EXPECT_FALSE(scene.Document.IsDirty());
+    EXPECT_EQ(TitlesIn(scene.Path), NewTitles);
+    EXPECT_FALSE(Exists(temp));
+    ASSERT_EQ(scene.Sink.Messages.size(), 1u);
+    EXPECT_EQ(scene.Sink.Messages[0], unsigned(IDS_SAVE_NOT_CONFIRMED));
+    EXPECT_EQ(scene.Sink.Arguments[0], sys::Files().ErrorText(5));
+  }
+}
+
+// A full disk, a read-only or a missing folder: the message names the
+// system's reason along with "Error writing file".
+TEST_F(LifecycleTest, FailuresNameTheSystemsReason) {
+  const std::uint32_t code = 28;
+  const std::string reason = sys::Files().ErrorText(code);
+  struct Fault {
+    const char* Name;
+    std::function<void(FaultyFiles&)> Arm;
+    unsigned Message;
+  };
+  const Fault faults[] = {
+      {"creating", [](FaultyFiles& f) { f.FailCreate = true; }, IDS_ERROR_WRITING_BECAUSE},
+      {"writing", [](FaultyFiles& f) { f.FailWrite = 2; }, IDS_ERROR_WRITING_BECAUSE},
+      {"flushing", [](FaultyFiles& f) { f.FailFlush = true; }, IDS_ERROR_WRITING_BECAUSE},
+      {"replacing", [](FaultyFiles& f) { f.FailReplace = true; }, IDS_SAVE_KEPT_IN_TEMP_BECAUSE},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.Name);
+    Scene scene;
+    std::string temp;
+    {
+      FaultyFiles files;
+      fault.Arm(files);
+      files.FaultError = code;
+      EXPECT_FALSE(scene.Document.Commit(false));
+      temp = TempOf(files.Log);
+    }
+    ASSERT_EQ(scene.Sink.Messages.size(), 1u);
+    EXPECT_EQ(scene.Sink.Messages[0], fault.Message);
+    if (fault.Message == IDS_SAVE_KEPT_IN_TEMP_BECAUSE) {
+      EXPECT_EQ(scene.Sink.Arguments[0], temp);
+      EXPECT_EQ(scene.Sink.SecondArguments[0], reason);
+    } else {
+      EXPECT_EQ(scene.Sink.Arguments[0], reason);
+    }
+    EXPECT_TRUE(scene.Document.IsDirty());
+  }
+
+  // The real thing: the document's folder has gone.
+  TestDir dir("lifecycle-gone");
+  const std::string folder = dir.File("folder");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/notes.vel";
+  WriteOriginal(path);
+  RecordingSink sink;
+  TVelDocument document;
+  document.SetFileSink(&sink);
+  ASSERT_TRUE(document.Open(path));
+  document.SetDocTitle("changed");
+  std::filesystem::remove_all(folder);
+  sys::Files().ClearLastError();
+  EXPECT_EQ(sys::Files().Open(folder + "/probe", sys::AccessWrite, sys::FileSharing::None,
+                              sys::FileCreation::CreateNew),
+            sys::InvalidFile);
+  const std::string missingFolder = sys::Files().ErrorText(sys::Files().LastError());
+  EXPECT_FALSE(document.Commit(false));
+  ASSERT_EQ(sink.Messages.size(), 1u);
+  EXPECT_EQ(sink.Messages[0], unsigned(IDS_ERROR_WRITING_BECAUSE));
+  EXPECT_EQ(sink.Arguments[0], missingFolder);
+}
+
+// The wait cursor shows while a document is read or written, and goes.
+TEST_F(LifecycleTest, ReadsAndWritesShowTheWaitCursor) {
+  Scene scene;
+  EXPECT_EQ(scene.Sink.BusySpells, 1) << "the open";
+  ASSERT_TRUE(scene.Document.Commit(false));
+  EXPECT_EQ(scene.Sink.BusySpells, 2) << "the save";
+  EXPECT_EQ(scene.Sink.Busy, 0);
+  EXPECT_FALSE(scene.Sink.Statuses.empty());
+  EXPECT_EQ(scene.Sink.StatusesWhileIdle, 0) << "progress was shown without the wait cursor";
+}
+
+TEST(ChangedElsewhere, AskedBeforeTheFileIsReplaced) {
+  const std::string theirs = "written by someone else";
+  struct Case {
+    const char* Name;
+    TUAnswer Answer;
+    bool Saved;
+    bool Ours;  // the file holds our notes afterwards
+    int SaveAsRuns;
+  };
+  const Case cases[] = {
+      {"replace it", TUAnswer::Yes, true, true, 0},
+      {"another name", TUAnswer::No, true, false, 1},
+      {"cancel", TUAnswer::Cancel, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Scene scene;
+    int saveAsRuns = 0;
+    scene.Document.SetSaveAsHandler([&saveAsRuns] {
+      ++saveAsRuns;
+      return true;
+    });
+    WriteBytes(scene.Path, theirs);
+    scene.Sink.Answers = {c.Answer};
+    std::string temp;
+    {
+      FaultyFiles files;
+      EXPECT_EQ(scene.Document.Commit(false), c.Saved);
+      temp = TempOf(files.Log);
+    }
+    ASSERT_EQ(scene.Sink.Questions, std::vector<unsigned>{IDS_CHANGED_ELSEWHERE});
+    EXPECT_EQ(scene.Sink.QuestionArguments[0], scene.Path + "|");
+    EXPECT_EQ(saveAsRuns, c.SaveAsRuns);
+    EXPECT_FALSE(Exists(temp));
+    if (c.Ours) {
+      EXPECT_EQ(TitlesIn(scene.Path), NewTitles);
+      EXPECT_FALSE(scene.Document.IsDirty());
+      EXPECT_EQ(scene.Document.GetSaveCount(), 4u);
+    } else {
+      EXPECT_EQ(ReadBytes(scene.Path), theirs);
+      EXPECT_EQ(scene.Document.GetSaveCount(), 3u);
+    }
+    if (c.Answer == TUAnswer::Cancel) {
+      EXPECT_TRUE(scene.Document.IsDirty());
+    }
+    EXPECT_TRUE(scene.Sink.Messages.empty());
+  }
+}
+
+// The file as someone else left it: another copy of the program, or a
+// folder kept in step across machines, wrote it after we read it.
+class ChangedElsewhereTest : public LifecycleTest {
+protected:
+  void SetUp() override {
+    Opened.Document.SetSaveAsHandler([this] {
+      ++SaveAsRuns;
+      return SaveAsResult;
+    });
+    WriteBytes(Opened.Path, Theirs);
+  }
+  Scene Opened;
+  const std::string Theirs = "written by someone else";
+  int SaveAsRuns = 0;
+  bool SaveAsResult = true;
+};
+
+TEST_F(ChangedElsewhereTest, OnceReplacedTheNextSaveDoesNotAsk) {
+  Opened.Sink.Answers = {TUAnswer::Yes};
+  ASSERT_TRUE(Opened.Document.Commit(false));
+  Opened.Document.SetDocTitle("changed again");
+  ASSERT_TRUE(Opened.Document.Commit(false));
+  EXPECT_EQ(Opened.Sink.Questions.size(), 1u);
+}
+
+// Inside Save As (or Write) the name was chosen a moment ago: another name
+// means giving the command again, not a Save As inside the Save As.
+TEST_F(ChangedElsewhereTest, AnotherNameDuringSaveAsSavesNothing) {
+  Opened.Document.SaveState();
+  Opened.Sink.Answers = {TUAnswer::No};
+  EXPECT_FALSE(Opened.Document.Commit(true));
+  EXPECT_EQ(SaveAsRuns, 0);
+  EXPECT_EQ(ReadBytes(Opened.Path), Theirs);
+  Opened.Document.RestoreState();
+}
+
+TEST_F(ChangedElsewhereTest, AutosaveCopiesAreNotAffected) {
+  const std::string previous = TVelDocument::TempDirectory();
+  TestDir temp("lifecycle-elsewhere-temp");
+  TVelDocument::SetTempDirectory(temp.Path());
+  EXPECT_TRUE(Opened.Document.Autosave());
+  TVelDocument::SetTempDirectory(previous);
+  EXPECT_TRUE(Opened.Sink.Questions.empty());
+  EXPECT_EQ(ReadBytes(Opened.Path), Theirs);
+}
+
+TEST(ChangedElsewhere, UnchangedOrVanishedFilesAreSavedWithoutAQuestion) {
+  for (bool vanished : {false, true}) {
+    SCOPED_TRACE(vanished ? "vanished" : "unchanged");
+    Scene scene;
+    if (vanished) sys::Files().Delete(scene.Path);
+    ASSERT_TRUE(scene.Document.Commit(false));
+    EXPECT_TRUE(scene.Sink.Questions.empty());
+    EXPECT_EQ(TitlesIn(scene.Path), NewTitles);
+  }
+}
+
+// A name given to a file that did not exist (a Save As to a new name) and
+// that another program creates before the save replaces it.
+TEST(ChangedElsewhere, AFileThatAppearedCountsAsChanged) {
+  Scene scene;
+  const std::string fresh = scene.Dir.File("fresh.vel");
+  scene.Document.SetDocPath(fresh);
+  WriteBytes(fresh, "got there first");
+  EXPECT_FALSE(scene.Document.Commit(true));
+  EXPECT_EQ(scene.Sink.Questions, std::vector<unsigned>{IDS_CHANGED_ELSEWHERE});
+  EXPECT_EQ(ReadBytes(fresh), "got there first");
+}
+
+// A Write to another file, and back: the document still knows its own file
+// as it was, so a change made elsewhere meanwhile is still noticed.
+TEST(ChangedElsewhere, WriteToAnotherFileKeepsWhatIsKnownOfTheOwnFile) {
+  Scene scene;
+  scene.Document.SaveState();
+  scene.Document.SetDocPath(scene.Dir.File("copy.vel"));
+  ASSERT_TRUE(scene.Document.Commit(true));
+  scene.Document.RestoreState();
+  ASSERT_EQ(scene.Document.DocPath(), scene.Path);
+  WriteBytes(scene.Path, "changed elsewhere meanwhile");
+  EXPECT_FALSE(scene.Document.Commit(true));
+  EXPECT_EQ(scene.Sink.Questions, std::vector<unsigned>{IDS_CHANGED_ELSEWHERE});
+}
+
+// A damaged native or card file: the notes read before the damage may open
+// as a new, unnamed, modified document, never over the damaged file.
+class DamagedFileTest : public ::testing::Test {
+protected:
+  // Four notes, the document title "Household"; the checksum of note
+  // `damaged` (from 1, in title order: alpha, beta, delta, gamma) wrong.
+  std::string DamagedNative(bool encrypted, int damaged = 3) {
+    TNoteArray notes;
+    for (const char* title : {"alpha", "beta", "gamma", "delta"}) {
+      auto note = std::make_unique<TVelNote>(title, std::string(100, title[0]));
+      EXPECT_GE(notes.Add(note), 0);
+    }
+    TVelFile file(&notes);
+    file.DocTitle = "Household";
+    file.Encrypted = encrypted;
+    file.Password = encrypted ? "right" : "";
+    const std::string path = Dir.File("notes.vel");
+    EXPECT_EQ(file.WriteNotes(path), StatusOk);
+    std::string bytes = ReadBytes(path);
+    int note = 0;
+    for (std::size_t at = 6; at + 8 <= bytes.size();) {
+      const auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(bytes[at + i])); };
+      const std::uint32_t type = byte(2) | byte(3) << 8;
+      const std::uint32_t length = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+      if (type == 1002 && ++note == damaged) bytes[at + 8 + 4] ^= 0x01;
+      at += 8 + length;
+    }
+    WriteBytes(path, bytes);
+    return path;
+  }
+
+  TestDir Dir{"damaged"};
+  RecordingSink Sink;
+  TDocTemplateT<TVelDocument> Native{"Vel Files", "*.vel", "vel"};
+  TDocTemplateT<TVelDocument> Cards{"MS Cardfiles", "*.crd", "crd"};
+};
+
+TEST_F(DamagedFileTest, NotesBeforeTheDamageOpenAsANewDocumentWhenTheUserSaysSo) {
+  for (TUAnswer answer : {TUAnswer::Yes, TUAnswer::No}) {
+    SCOPED_TRACE(answer == TUAnswer::Yes ? "yes" : "no");
+    const std::string path = DamagedNative(false);
+    const std::string before = ReadBytes(path);
+    RecordingSink sink;
+    sink.Answers = {answer};
+    TVelDocument document(&Native);
+    document.SetFileSink(&sink);
+    EXPECT_EQ(document.Open(path), answer == TUAnswer::Yes);
+    EXPECT_EQ(sink.Questions, std::vector<unsigned>{IDS_OPEN_DAMAGED});
+    EXPECT_EQ(sink.QuestionArguments[0], path + "|2");
+    // Asked after the reader said why.
+    EXPECT_EQ(sink.Messages, std::vector<unsigned>{IDS_ERROR_READING});
+    if (answer == TUAnswer::Yes) {
+      EXPECT_EQ(document.DocPath(), "");
+      EXPECT_TRUE(document.IsDirty());
+      ASSERT_EQ(document.NoteCount(), 2u);
+      EXPECT_EQ(document.GetNote(0)->Title, "alpha");
+      EXPECT_EQ(document.GetNote(1)->Title, "beta");
+      EXPECT_EQ(document.GetDocTitle(), "Household");
+      EXPECT_FALSE(document.IsReadOnly());
+      // Saving has no file to go to: the damaged one is never written.
+      EXPECT_TRUE(document.Commit(true));
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+  }
+}
+
+TEST_F(DamagedFileTest, AnEncryptedDocumentStaysEncrypted) {
+  const std::string path = DamagedNative(true);
+  Sink.Passwords = {"right"};
+  Sink.Answers = {TUAnswer::Yes};
+  TVelDocument document(&Native);
+  document.SetFileSink(&Sink);
+  ASSERT_TRUE(document.Open(path));
+  EXPECT_EQ(document.NoteCount(), 2u);
+  EXPECT_TRUE(document.IsEncrypted());
+  EXPECT_EQ(document.GetPassword(), "right");
+}
+
+TEST_F(DamagedFileTest, TheDamagedCardSampleGivesItsFourCards) {
+  const std::string path = Dir.File("damaged.crd");
+  WriteBytes(path, ReadBytes(Fixture("damaged-449.crd")));
+  Sink.Answers = {TUAnswer::Yes};
+  TVelDocument document(&Cards);
+  document.SetFileSink(&Sink);
+  ASSERT_TRUE(document.Open(path));
+  EXPECT_EQ(Sink.QuestionArguments, std::vector<std::string>{path + "|4"});
+  std::vector<std::string> titles;
+  for (unsigned i = 0; i < document.NoteCount(); ++i) titles.push_back(document.GetNote(i)->Title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"123RF", "802.11", "AAdvantage", "AARP"}));
+}
+
+// Nothing read, or no damage but a refused password: nothing to offer.
+TEST_F(DamagedFileTest, NothingIsOfferedWithoutNotesOrForOtherFailures) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Passwords;
+  };
+  const std::string firstDamaged = ReadBytes(DamagedNative(false, 1));
+  const std::string encrypted = ReadBytes(DamagedNative(true));
+  const Case cases[] = {
+      {"damaged at its first note", firstDamaged, {}},
+      {"wrong password", encrypted, {"wrong"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Dir.File("other.vel");
+    WriteBytes(path, c.Bytes);
+    RecordingSink sink;
+    sink.Passwords = c.Passwords;
+    sink.Answers = {TUAnswer::Yes};
+    TVelDocument document(&Native);
+    document.SetFileSink(&sink);
+    EXPECT_FALSE(document.Open(path));
+    EXPECT_TRUE(sink.Questions.empty());
+  }
+}
+
+// The autosave copy under the damaged file's name may be what the user
+// recovers from next: taking the notes must not delete it.
+TEST_F(DamagedFileTest, TheAutosaveCopyUnderTheDamagedNameStays) {
+  const std::string previous = TVelDocument::TempDirectory();
+  TestDir temp("damaged-temp");
+  TVelDocument::SetTempDirectory(temp.Path());
+  const std::string path = DamagedNative(false);
+  std::string copy;
+  {
+    TVelDocument named(&Native);
+    named.SetDocPath(path);
+    copy = named.AutosaveName();
+  }
+  WriteBytes(copy, "an earlier autosave copy");
+  Sink.Answers = {TUAnswer::Yes};
+  {
+    TVelDocument document(&Native);
+    document.SetFileSink(&Sink);
+    ASSERT_TRUE(document.Open(path));
+  }
+  TVelDocument::SetTempDirectory(previous);
+  EXPECT_EQ(ReadBytes(copy), "an earlier autosave copy");
 }
 
 class AutosaveLifecycleTest : public LifecycleTest {
@@ -378,14 +759,14 @@ TEST(ReplaceWithBackup, DocumentBecomesTheBackupAndTheNewFileTakesItsName) {
   WriteBytes(document, "old contents");
   WriteBytes(temp, "new contents");
   WriteBytes(backup, "older backup");
-  ASSERT_TRUE(sys::SystemFiles().ReplaceWithBackup(temp, document, backup));
+  ASSERT_EQ(sys::SystemFiles().ReplaceWithBackup(temp, document, backup), sys::Replaced::Yes);
   EXPECT_EQ(ReadBytes(document), "new contents");
   EXPECT_EQ(ReadBytes(backup), "old contents");
   EXPECT_FALSE(Exists(temp));
 
   // A later save replaces the backup again, and the document stays writable.
   WriteBytes(temp, "newest contents");
-  ASSERT_TRUE(sys::SystemFiles().ReplaceWithBackup(temp, document, backup));
+  ASSERT_EQ(sys::SystemFiles().ReplaceWithBackup(temp, document, backup), sys::Replaced::Yes);
   EXPECT_EQ(ReadBytes(document), "newest contents");
   EXPECT_EQ(ReadBytes(backup), "new contents");
   WriteBytes(document, "still writable");
@@ -397,7 +778,7 @@ TEST(ReplaceWithBackup, WithoutADocumentTheNewFileIsMovedAndTheBackupLeftAlone) 
                     backup = dir.File("notes.bak");
   WriteBytes(temp, "first contents");
   WriteBytes(backup, "unrelated");
-  ASSERT_TRUE(sys::SystemFiles().ReplaceWithBackup(temp, document, backup));
+  ASSERT_EQ(sys::SystemFiles().ReplaceWithBackup(temp, document, backup), sys::Replaced::Yes);
   EXPECT_EQ(ReadBytes(document), "first contents");
   EXPECT_EQ(ReadBytes(backup), "unrelated");
   EXPECT_FALSE(Exists(temp));
@@ -407,7 +788,8 @@ TEST(ReplaceWithBackup, MissingNewFileFailsAndLeavesTheDocument) {
   TestDir dir("replace-missing");
   const std::string document = dir.File("notes.vel"), backup = dir.File("notes.bak");
   WriteBytes(document, "old contents");
-  EXPECT_FALSE(sys::SystemFiles().ReplaceWithBackup(dir.File("vel0001.tmp"), document, backup));
+  EXPECT_EQ(sys::SystemFiles().ReplaceWithBackup(dir.File("vel0001.tmp"), document, backup),
+            sys::Replaced::No);
   EXPECT_EQ(ReadBytes(document), "old contents");
 }
 
@@ -419,7 +801,7 @@ TEST(ReplaceWithBackup, ReadOnlyOldBackupIsReplacedToo) {
   WriteBytes(temp, "new contents");
   WriteBytes(backup, "older backup");
   ASSERT_TRUE(sys::SystemFiles().SetReadOnly(backup, true));
-  ASSERT_TRUE(sys::SystemFiles().ReplaceWithBackup(temp, document, backup));
+  ASSERT_EQ(sys::SystemFiles().ReplaceWithBackup(temp, document, backup), sys::Replaced::Yes);
   EXPECT_EQ(ReadBytes(document), "new contents");
   EXPECT_EQ(ReadBytes(backup), "old contents");
 }

@@ -125,8 +125,9 @@ TEST(NativeFormat, ReaderStatusesByImage) {
        false,
        0,
        {{"A", "one"}, {"B", "two"}}},
-      {"empty file", "", false, 5, {}},
-      {"one byte", "\x8C", false, 5, {}},
+      // Too short for the magic: not this format, so the next reader may try.
+      {"empty file", "", false, 4, {}},
+      {"one byte", "\x8C", false, 4, {}},
       {"not the magic", "PK\x03\x04" + std::string(20, '\0'), false, 4, {}},
       {"magic reversed", U16(0x8CD5) + U16(1) + U16(5) + End(), false, 4, {}},
       {"magic, header cut short", U16(0xD58C) + U16(1), false, 5, {}},
@@ -195,6 +196,28 @@ TEST(NativeFormat, ReaderStatusesByImage) {
        false,
        0,
        {{"ab", "ef"}}},
+      // Written before notes ended at a NUL: the checksum covers the stored bytes.
+      {"NUL, checksum over the stored bytes",
+       start +
+           Record(1002, NoteBody(std::string("ab\0cd", 5), std::string("ef\0gh", 5),
+                                 CrcOf(std::string("ab\0cd", 5), std::string("ef\0gh", 5)))) +
+           End(),
+       false,
+       0,
+       {{"ab", "ef"}}},
+      {"NUL, checksum over neither",
+       start + Record(1002, NoteBody(std::string("ab\0cd", 5), "ef", CrcOf("abcd", "ef"))) + End(),
+       false,
+       3,
+       {}},
+      {"NUL in a title longer than 255",
+       start +
+           Record(1002, NoteBody(std::string(1, '\0') + std::string(299, 't'), "x",
+                                 CrcOf(std::string(1, '\0') + std::string(299, 't'), "x"))) +
+           End(),
+       false,
+       3,
+       {}},
       {"empty title and text", start + Note("", "") + End(), false, 0, {{"", ""}}},
       {"records in any order",
        Header() + Note("B", "b") + DocInfo(2, 0, 0, 0, 0, "") + Properties() + Note("A", "a") +
@@ -372,6 +395,36 @@ TEST(NativeFormat, PasswordRefusedOrMissing) {
   }
   // Without anyone to ask, there is no password.
   EXPECT_EQ(ReadImage(dir, image).Status, 9);
+}
+
+// Only the writer of an encrypted file, who knows its password, puts notes
+// in it, and it enciphers them all: notes in the clear before the file says
+// it is encrypted were added by someone else. They are not read, and notes
+// held before the read (an Insert) stay as they were.
+TEST(NativeFormat, EncryptedFileHoldingNotesInTheClearIsDamaged) {
+  const std::string secret = EncryptedNote(TCipher::Standard, "right", "B", "mine");
+  const std::vector<std::pair<const char*, std::string>> images = {
+      {"planted before the properties",
+       Header() + Note("A", "planted") + Note("C", "planted too") + Properties(2) + secret + End()},
+      {"planted between two properties records",
+       Header() + Properties(0) + Note("A", "planted") + Properties(2) + secret + End()},
+  };
+  TestDir dir("native-planted");
+  for (const auto& [name, image] : images) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.File("planted.vel");
+    WriteBytes(path, image);
+    TNoteArray notes;
+    auto held = std::make_unique<TVelNote>("B held", "before the read");
+    ASSERT_GE(notes.Add(held), 0);
+    RecordingSink sink;
+    sink.Passwords = {"right"};
+    TVelFile file(&notes, &sink);
+    EXPECT_EQ(file.ReadNotes(path), 3);
+    ASSERT_EQ(notes.Count(), 1u);
+    EXPECT_EQ(notes.At(0)->Title, "B held");
+    EXPECT_EQ(sink.PasswordRequests, 0);
+  }
 }
 
 TEST(NativeFormat, EncryptedEmptyDocumentAsksOnce) {

@@ -161,7 +161,7 @@ TEST(SysFilesWin32Test, ReplaceOverExistingFileKeepsTheNewOnesTimes) {
   EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
   CloseHandle(file);
 
-  ASSERT_TRUE(Fs().Replace(from, to));
+  ASSERT_EQ(Fs().Replace(from, to), sys::Replaced::Yes);
   EXPECT_FALSE(Fs().Exists(from));
   EXPECT_EQ(ReadBytes(to), "new");
   sys::FileTimes times;

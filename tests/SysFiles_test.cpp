@@ -193,7 +193,7 @@ TEST(SysFilesTest, RenameRefusesAndReplaceReplacesTarget) {
     std::string from = dir.File("new.tmp"), to = dir.File("doc.vel");
     WriteBytes(from, "new content");
     if (c.TargetPresent) WriteBytes(to, "old");
-    bool moved = c.Replacing ? Fs().Replace(from, to) : Fs().Rename(from, to);
+    bool moved = c.Replacing ? Fs().Replace(from, to) == sys::Replaced::Yes : Fs().Rename(from, to);
     EXPECT_EQ(moved, c.Succeeds);
     if (c.Succeeds) {
       EXPECT_FALSE(Fs().Exists(from));
@@ -219,6 +219,58 @@ TEST(SysFilesTest, TimesOfFreshFileAreNow) {
   EXPECT_LE(times.Created, times.Modified + 2);
   EXPECT_GE(times.Created + 60, now);
   EXPECT_FALSE(Fs().GetTimes(dir.File("absent"), times));
+}
+
+// The size and the exact write time are what a save compares to see whether
+// someone else has written the file since.
+TEST(SysFilesTest, TimesCarryTheSizeAndAStableWriteStamp) {
+  TestDir dir("stamp");
+  std::string path = dir.File("doc");
+  WriteBytes(path, "twelve bytes");
+  sys::FileTimes first, again;
+  ASSERT_TRUE(Fs().GetTimes(path, first));
+  ASSERT_TRUE(Fs().GetTimes(path, again));
+  EXPECT_EQ(first.Size, 12u);
+  EXPECT_NE(first.WriteStamp, 0u);
+  EXPECT_EQ(again.WriteStamp, first.WriteStamp);
+  WriteBytes(path, "longer than before");
+  sys::FileTimes changed;
+  ASSERT_TRUE(Fs().GetTimes(path, changed));
+  EXPECT_EQ(changed.Size, 18u);
+  EXPECT_GE(changed.WriteStamp, first.WriteStamp);
+}
+
+// Why a file failed stays known through the calls that follow and succeed,
+// until it is cleared.
+TEST(SysFilesTest, LastErrorIsTheLastFailureUntilCleared) {
+  TestDir dir("errors");
+  const std::string present = dir.File("present");
+  WriteBytes(present, "x");
+  Fs().ClearLastError();
+  EXPECT_EQ(Fs().LastError(), 0u);
+  EXPECT_EQ(Fs().Open(dir.File("missing/file"), sys::AccessRead, FileSharing::ReadWrite,
+                      FileCreation::OpenExisting),
+            InvalidFile);
+  const std::uint32_t code = Fs().LastError();
+  EXPECT_NE(code, 0u);
+  EXPECT_FALSE(Fs().ErrorText(code).empty());
+  EXPECT_TRUE(Fs().Exists(present));
+  sys::FileTimes times;
+  EXPECT_TRUE(Fs().GetTimes(present, times));
+  EXPECT_EQ(Fs().LastError(), code);
+  Fs().ClearLastError();
+  EXPECT_EQ(Fs().LastError(), 0u);
+}
+
+TEST(SysFilesTest, FinalPathOfAPlainOrMissingFileIsThePathItself) {
+  TestDir dir("final");
+  const std::string plain = dir.File("plain"), missing = dir.File("missing");
+  WriteBytes(plain, "x");
+  std::string target;
+  ASSERT_TRUE(Fs().FinalPath(plain, target));
+  EXPECT_EQ(target, plain);
+  ASSERT_TRUE(Fs().FinalPath(missing, target));
+  EXPECT_EQ(target, missing);
 }
 
 TEST(SysFilesTest, ReadOnlyStateRoundTrips) {

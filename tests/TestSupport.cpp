@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,20 @@ bool RecordingSink::GetPassword(std::string& password) {
   return true;
 }
 
+TUAnswer RecordingSink::Ask(unsigned questionId, bool withCancel, const std::string& argument1,
+                            const std::string& argument2) {
+  Questions.push_back(questionId);
+  QuestionArguments.push_back(argument1 + "|" + argument2);
+  if (OnQuestion) OnQuestion();
+  if (Questions.size() > Answers.size()) return withCancel ? TUAnswer::Cancel : TUAnswer::No;
+  return Answers[Questions.size() - 1];
+}
+
+void RecordingSink::ShowBusy(bool busy) {
+  if (busy && Busy++ == 0) ++BusySpells;
+  if (!busy) --Busy;
+}
+
 FaultyFiles::FaultyFiles() : Real(sys::SystemFiles()), Previous(sys::SetFiles(this)) {}
 
 FaultyFiles::~FaultyFiles() {
@@ -84,7 +99,10 @@ sys::FileHandle FaultyFiles::Open(const std::string& path, unsigned access,
                                   sys::FileSharing sharing, sys::FileCreation creation) {
   if (!(access & sys::AccessWrite)) return Real.Open(path, access, sharing, creation);
   Log.push_back("create " + path);
-  if (FailCreate) return sys::InvalidFile;
+  if (FailCreate) {
+    Fault();
+    return sys::InvalidFile;
+  }
   const sys::FileHandle file = Real.Open(path, access, sharing, creation);
   if (file != sys::InvalidFile) Writing[file] = path;
   return file;
@@ -103,7 +121,7 @@ bool FaultyFiles::Read(sys::FileHandle file, void* buffer, std::uint32_t size,
                        std::uint32_t& done) {
   if (++Reads == FailRead) {
     done = 0;
-    return false;
+    return Fault();
   }
   return Real.Read(file, buffer, size, done);
 }
@@ -112,7 +130,7 @@ bool FaultyFiles::Write(sys::FileHandle file, const void* buffer, std::uint32_t 
                         std::uint32_t& done) {
   if (++Writes == FailWrite) {
     done = 0;
-    return false;
+    return Fault();
   }
   return Real.Write(file, buffer, size, done);
 }
@@ -125,13 +143,19 @@ bool FaultyFiles::Flush(sys::FileHandle file) {
   ++Flushes;
   const auto writing = Writing.find(file);
   if (writing != Writing.end()) Log.push_back("flush " + writing->second);
-  return !FailFlush && Real.Flush(file);
+  if (FailFlush) return Fault();
+  return Real.Flush(file);
 }
 
 bool FaultyFiles::GetTimes(const std::string& path, sys::FileTimes& times) {
   return Real.GetTimes(path, times);
 }
 bool FaultyFiles::Exists(const std::string& path) {
+  const auto unseen = std::find(Unseen.begin(), Unseen.end(), path);
+  if (unseen != Unseen.end()) {
+    Unseen.erase(unseen);
+    return false;
+  }
   return Real.Exists(path);
 }
 bool FaultyFiles::IsReadOnly(const std::string& path) {
@@ -148,21 +172,46 @@ bool FaultyFiles::Rename(const std::string& from, const std::string& to) {
   Log.push_back("rename " + from + " " + to);
   return Real.Rename(from, to);
 }
-bool FaultyFiles::Replace(const std::string& from, const std::string& to) {
+sys::Replaced FaultyFiles::Replace(const std::string& from, const std::string& to) {
   Log.push_back("replace " + from + " " + to);
-  return !FailReplace && Real.Replace(from, to);
+  if (FailReplace) {
+    Fault();
+    return sys::Replaced::No;
+  }
+  const sys::Replaced replaced = Real.Replace(from, to);
+  if (replaced == sys::Replaced::No || !ReplaceNotSynced) return replaced;
+  Fault();
+  return sys::Replaced::NotSynced;
 }
-bool FaultyFiles::ReplaceWithBackup(const std::string& from, const std::string& to,
-                                    const std::string& backup) {
+sys::Replaced FaultyFiles::ReplaceWithBackup(const std::string& from, const std::string& to,
+                                             const std::string& backup) {
   Log.push_back("replace " + from + " " + to + " backup " + backup);
-  if (FailReplace) return false;
-  return FailBackup ? Real.Replace(from, to) : Real.ReplaceWithBackup(from, to, backup);
+  if (FailReplace) {
+    Fault();
+    return sys::Replaced::No;
+  }
+  const sys::Replaced replaced =
+      FailBackup ? Real.Replace(from, to) : Real.ReplaceWithBackup(from, to, backup);
+  if (replaced == sys::Replaced::No || !ReplaceNotSynced) return replaced;
+  Fault();
+  return sys::Replaced::NotSynced;
 }
 bool FaultyFiles::FullPath(const std::string& path, std::string& full) {
   return Real.FullPath(path, full);
 }
+bool FaultyFiles::FinalPath(const std::string& path, std::string& target) {
+  return Real.FinalPath(path, target);
+}
+bool FaultyFiles::Fault() {
+  Faulted = true;
+  return false;
+}
 std::uint32_t FaultyFiles::LastError() {
-  return Real.LastError();
+  return Faulted ? FaultError : Real.LastError();
+}
+void FaultyFiles::ClearLastError() {
+  Faulted = false;
+  Real.ClearLastError();
 }
 std::string FaultyFiles::ErrorText(std::uint32_t code) {
   return Real.ErrorText(code);

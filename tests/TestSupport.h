@@ -40,27 +40,49 @@ std::string U32(std::uint32_t value);
 class RecordingSink : public TUFileSink {
 public:
   bool GetPassword(std::string& password) override;
-  void ShowMessage(unsigned messageId) override { ShowMessageWith(messageId, std::string()); }
-  void ShowMessageWith(unsigned messageId, const std::string& argument) override {
-    Messages.push_back(messageId);
-    Arguments.push_back(argument);
+  TUAnswer Ask(unsigned questionId, bool withCancel, const std::string& argument1,
+               const std::string& argument2) override;
+  void ShowMessage(unsigned messageId) override {
+    ShowMessageWith(messageId, std::string(), std::string());
   }
-  void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
+  void ShowMessageWith(unsigned messageId, const std::string& argument1,
+                       const std::string& argument2) override {
+    Messages.push_back(messageId);
+    Arguments.push_back(argument1);
+    SecondArguments.push_back(argument2);
+  }
+  void ShowStatus(const std::string& text) override {
+    Statuses.push_back(text);
+    if (Busy == 0) ++StatusesWhileIdle;
+  }
   void ClearHint() override { ++HintsCleared; }
+  void ShowBusy(bool busy) override;
 
   // Passwords handed out in turn; when they run out, GetPassword fails.
   std::vector<std::string> Passwords;
   int PasswordRequests = 0;
+  // Answers given in turn; when they run out, No, or Cancel where offered.
+  std::vector<TUAnswer> Answers;
+  std::vector<unsigned> Questions;
+  std::vector<std::string> QuestionArguments;  // "first|second", one per question
   std::vector<unsigned> Messages;
   std::vector<std::string> Arguments;  // one per message; empty when it had none
+  std::vector<std::string> SecondArguments;
   std::vector<std::string> Statuses;
   int HintsCleared = 0;
+  int Busy = 0;               // how deep the busy state is now
+  int BusySpells = 0;         // times it began
+  int StatusesWhileIdle = 0;  // progress shown while not busy
+  // Called at each question, before it is answered: what the user sees then.
+  std::function<void()> OnQuestion;
 };
 
 // The system's file layer with faults on demand: the Nth write (counting
 // from 1), every flush, opens for writing, the backup of a replacement or
-// the replacement itself can be made to fail. Installs itself for the
-// lifetime of the object and logs what changes files, in order.
+// the replacement itself can be made to fail, or the replacement be done
+// without its flush. A fault that fires reports FaultError as the system's
+// reason. Installs itself for the lifetime of the object and logs what
+// changes files, in order.
 class FaultyFiles : public sys::FileSystem {
 public:
   FaultyFiles();
@@ -71,10 +93,15 @@ public:
   int FailWrite = 0;  // 0: none
   int FailRead = 0;   // 0: none
   bool FailFlush = false;
-  bool FailCreate = false;   // opens that write
-  bool FailBackup = false;   // ReplaceWithBackup replaces without making the backup
-  bool FailReplace = false;  // Replace and ReplaceWithBackup leave both files alone
-  int Writes = 0;            // writes seen so far
+  bool FailCreate = false;        // opens that write
+  bool FailBackup = false;        // ReplaceWithBackup replaces without making the backup
+  bool FailReplace = false;       // Replace and ReplaceWithBackup leave both files alone
+  bool ReplaceNotSynced = false;  // they replace, then report the flush failed
+  std::uint32_t FaultError = 0;
+  // Paths that Exists does not see the first time it is asked, as if they
+  // appeared just after it looked.
+  std::vector<std::string> Unseen;
+  int Writes = 0;  // writes seen so far
   int Reads = 0;
   int Flushes = 0;
   // "create <path>", "flush <path>", "close <path>" for files opened to
@@ -96,17 +123,23 @@ public:
   bool SetReadOnly(const std::string& path, bool readOnly) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
-  bool Replace(const std::string& from, const std::string& to) override;
-  bool ReplaceWithBackup(const std::string& from, const std::string& to,
-                         const std::string& backup) override;
+  sys::Replaced Replace(const std::string& from, const std::string& to) override;
+  sys::Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
+                                  const std::string& backup) override;
   bool FullPath(const std::string& path, std::string& full) override;
+  bool FinalPath(const std::string& path, std::string& target) override;
   std::uint32_t LastError() override;
+  void ClearLastError() override;
   std::string ErrorText(std::uint32_t code) override;
 
 private:
+  // A fault fires: the system's reason becomes FaultError.
+  bool Fault();
+
   sys::FileSystem& Real;
   sys::FileSystem* Previous;
   std::map<sys::FileHandle, std::string> Writing;  // handles opened to write, by path
+  bool Faulted = false;                            // since the last ClearLastError
 };
 
 // Runs `write` (a writer on a document that needs several system writes)

@@ -110,9 +110,10 @@ TEST_F(TextFormatTest, ChecksTheStartIsText) {
   };
   for (const TCase& c : cases) EXPECT_EQ(Read(c.Bytes), c.Status) << c.Name;
 
+  // Read as text, but the line ends at its NUL.
   ASSERT_EQ(Read(nulAt300), 0);
   ASSERT_EQ(Notes.Count(), 1u);
-  EXPECT_EQ(Notes.At(0)->Text, nulAt300.substr(2) + "\r\n");
+  EXPECT_EQ(Notes.At(0)->Text, nulAt300.substr(2, 298) + "\r\n");
   EXPECT_EQ(File.ReadText(Fixture("abc.crd")), 4);
 }
 
@@ -130,6 +131,8 @@ TEST_F(TextFormatTest, LimitsLinesAndTitles) {
   EXPECT_EQ(Notes.At(0)->Text, (fits + "\r\n").substr(0, TVelNote::MaxText));
 }
 
+// Every line break is CR LF in the file, as other programs expect, and a
+// title stays on its one line.
 TEST_F(TextFormatTest, WritesSections) {
   Add("A", "x\r\ny\r\n");
   Add("B", "z");
@@ -137,7 +140,7 @@ TEST_F(TextFormatTest, WritesSections) {
   const std::string path = Dir.File("out.txt");
   ASSERT_EQ(File.WriteText(path), 0);
   EXPECT_EQ(ReadBytes(path),
-            "A\r\n\r\nx\r\r\ny\r\r\n"
+            "A\r\n\r\nx\r\ny\r\n"
             "\f\r\nB\r\n\r\nz\r\n"
             "\f\r\nC\r\n\r\n\r\n");
   EXPECT_EQ(Sink.Statuses, (std::vector<std::string>{"Text Write: 1/3", "Text Write: 2/3",
@@ -151,6 +154,16 @@ TEST_F(TextFormatTest, WritesSections) {
             (std::vector<TNoteCase>{{"A", "x\r\ny\r\n"}, {"B", "z\r\n"}, {"C", ""}}));
   EXPECT_EQ(readSink.Statuses,
             (std::vector<std::string>{"Text Read: 1", "Text Read: 2", "Text Read: 3", ""}));
+}
+
+TEST_F(TextFormatTest, TitleWithLineBreaksIsWrittenOnOneLine) {
+  Add("one\r\ntwo\rthree\nfour", "text\r\n\r\nafter a blank line");
+  const std::string path = Dir.File("title.txt");
+  ASSERT_EQ(File.WriteText(path), 0);
+  EXPECT_EQ(ReadBytes(path), "one two three four\r\n\r\ntext\r\n\r\nafter a blank line\r\n");
+  EXPECT_EQ(Read(ReadBytes(path)), 0);
+  EXPECT_EQ(Contents(Notes),
+            (std::vector<TNoteCase>{{"one two three four", "text\r\n\r\nafter a blank line\r\n"}}));
 }
 
 TEST_F(TextFormatTest, RoundTrip) {

@@ -83,6 +83,8 @@ struct TTruncationCase {
   // A prefix holds whole notes only, the leading ones of the file; otherwise
   // the last one may be cut short.
   bool WholeNotesOnly;
+  // A prefix shorter than the format's signature is not this format (4).
+  std::size_t SignatureSize;
 };
 
 std::ostream& operator<<(std::ostream& out, const TTruncationCase& c) {
@@ -95,43 +97,51 @@ const TTruncationCase Cases[] = {
      &TVelFile::ReadNotes,
      StatusOk,
      {StatusDamaged, StatusReadError},
-     true},
+     true,
+     2},
     {"NativeEncrypted",
      [](const TestDir& d) { return Written(d, TVelFormat::Native, true); },
      &TVelFile::ReadNotes,
      StatusOk,
      {StatusDamaged, StatusReadError},
-     true},
+     true,
+     2},
+    // A card file cut in its index or its cards has cards past its end.
     {"CardfileWritten",
      [](const TestDir& d) { return Written(d, TVelFormat::Cardfile, false); },
      &TVelFile::ReadCards,
      StatusOk,
-     {StatusReadError},
-     true},
+     {StatusDamaged, StatusReadError},
+     true,
+     3},
     {"CardfileOfAnotherProgram",
      [](const TestDir&) { return ReadBytes(Fixture("abc.crd")); },
      &TVelFile::ReadCards,
      StatusOk,
-     {StatusReadError},
-     true},
+     {StatusDamaged, StatusReadError},
+     true,
+     3},
     {"CardfileWithObject",
      [](const TestDir&) { return CardsWithObject(); },
      &TVelFile::ReadCards,
      StatusGraphicsSkipped,
-     {StatusReadError},
-     true},
+     {StatusDamaged, StatusReadError},
+     true,
+     3},
     {"Csv",
      [](const TestDir& d) { return Written(d, TVelFormat::Csv, false); },
      &TVelFile::ReadCsv,
      StatusOk,
      {StatusOk},
-     false},
+     false,
+     0},
     {"Text",
      [](const TestDir& d) { return Written(d, TVelFormat::Text, false); },
      &TVelFile::ReadText,
      StatusOk,
      {StatusOk},
-     false},
+     false,
+     0},
 };
 
 bool SameNote(const TVelNote& a, const TVelNote& b) {
@@ -169,9 +179,14 @@ TEST_P(Reader, EveryPrefixGivesAStatusAndOnlyGoodNotes) {
     const std::string prefix = whole.substr(0, cut);
     TNoteArray notes;
     const int status = Read(prefix, notes, c.Read);
-    EXPECT_TRUE(std::find(c.CutStatuses.begin(), c.CutStatuses.end(), status) !=
-                c.CutStatuses.end())
-        << "status " << status << " (" << StatusMeaning(status) << ")";
+    const bool tooShort = cut < c.SignatureSize;
+    if (tooShort) {
+      EXPECT_EQ(status, StatusNotThisFormat);
+    } else {
+      EXPECT_TRUE(std::find(c.CutStatuses.begin(), c.CutStatuses.end(), status) !=
+                  c.CutStatuses.end())
+          << "status " << status << " (" << StatusMeaning(status) << ")";
+    }
     ASSERT_LE(notes.Count(), wholeNotes.Count());
 
     if (c.WholeNotesOnly) {
@@ -199,7 +214,8 @@ TEST_P(Reader, EveryPrefixGivesAStatusAndOnlyGoodNotes) {
     const int anyStatus = file.ReadAny(Path, TVelFormat::AllFiles);
     EXPECT_GE(anyStatus, StatusOk);
     EXPECT_LE(anyStatus, StatusDocumentFull);
-    if (cutsFail) {
+    // Too short to be recognised, a file may well read as text.
+    if (cutsFail && !tooShort) {
       EXPECT_NE(anyStatus, StatusOk) << "a file cut short opened as whole";
     }
   }

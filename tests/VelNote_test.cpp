@@ -47,6 +47,49 @@ TEST(VelNote, EverySetterKeepsOnlyTheFirst255TitleAnd65000TextCharacters) {
   }
 }
 
+// A note never holds a NUL: whatever gives it one, the value ends there.
+TEST(VelNote, EverySetterEndsTheValueAtItsFirstNul) {
+  const std::string title("before\0after", 12);
+  const std::string text("line one\r\nline\0 two", 19);
+  const std::string lateText = std::string(65000, 'x') + std::string("\0y", 2);
+  struct Case {
+    const char* Name;
+    std::function<void(TVelNote&)> Set;
+    std::string Text;
+  };
+  const std::vector<Case> cases = {
+      {"constructor", [&](TVelNote& n) { n = TVelNote(title, text); }, "line one\r\nline"},
+      {"SetTitle and SetText",
+       [&](TVelNote& n) {
+         n.SetTitle(title);
+         n.SetText(text);
+       },
+       "line one\r\nline"},
+      {"SetText with a length",
+       [&](TVelNote& n) {
+         n.SetTitle(title);
+         n.SetText(text.data(), text.size());
+       },
+       "line one\r\nline"},
+      {"NUL past the limit",
+       [&](TVelNote& n) {
+         n.SetTitle(title);
+         n.SetText(lateText);
+       },
+       std::string(65000, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVelNote note;
+    c.Set(note);
+    EXPECT_EQ(note.Title, "before");
+    EXPECT_EQ(note.Text, c.Text);
+  }
+  TVelNote leading(std::string("\0title", 6), std::string("\0text", 5));
+  EXPECT_EQ(leading.Title, "");
+  EXPECT_EQ(leading.Text, "");
+}
+
 TEST(VelNote, LimitsThemselvesAreKept) {
   const TVelNote note(std::string(255, 'a'), std::string(65000, 'b'));
   EXPECT_EQ(note.Title.size(), 255u);

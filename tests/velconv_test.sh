@@ -320,6 +320,36 @@ expect 5 "a file cut short" "Error reading file"
 cmp -s abc.vel keep.vel || fail "a failed read changed the existing output"
 ls vel*.tmp >/dev/null 2>&1 && fail "a scratch file was left behind"
 
+# --- replacing the output safely ---------------------------------------------------
+# A private file stays private (POSIX modes: the Windows build leaves rights
+# to the folder's), and a read-only one is left alone.
+chmod 600 keep.vel
+vc "" convert sample.vel keep.vel
+expect 0 "convert onto a private file"
+if [ -z "$runner" ]; then
+  [ "$(stat -c %a keep.vel)" = 600 ] || fail "the output's mode became $(stat -c %a keep.vel)"
+fi
+cp abc.vel locked.vel
+chmod 444 locked.vel
+vc "" convert sample.vel locked.vel
+expect 8 "convert onto a read-only file" "read-only"
+cmp -s abc.vel locked.vel || fail "a read-only output was replaced"
+chmod 644 locked.vel
+# A folder that is not there: the system's reason, and nothing left behind.
+vc "" convert sample.vel no-such-folder/out.vel
+expect 8 "convert into a missing folder" "cannot create the file: "
+if [ -z "$runner" ]; then
+  grep -qF "No such file or directory" err || fail "no reason for the missing folder: $(cat err)"
+  # A link is written through to the file it names, and stays a link.
+  cp abc.vel linked-target.vel
+  ln -s linked-target.vel link.vel
+  vc "" convert sample.vel link.vel
+  expect 0 "convert onto a symbolic link"
+  [ -L link.vel ] || fail "the link became a regular file"
+  cmp -s sample.vel linked-target.vel || fail "the file the link names was not written"
+fi
+ls vel*.tmp >/dev/null 2>&1 && fail "a scratch file was left behind"
+
 # Binary rubbish is no known format.
 printf '\001\002\003\000\377rubbish' >rubbish.bin
 vc "" dump rubbish.bin

@@ -2,6 +2,8 @@
 // index line becomes the note's title and its text the note's text.
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "files/FileStream.h"
@@ -29,6 +31,8 @@ constexpr std::uint32_t FormatStatic = 3;
 constexpr std::uint32_t FormatEmbedded = 2;
 constexpr std::uint32_t PresentationNone = 0;
 constexpr std::uint32_t PresentationClass = 5;
+// The smallest card: the picture size (or object flag) and the text length.
+constexpr std::streamoff MinCardSize = 4;
 
 // The length up to the first NUL, at most `size`.
 std::size_t LengthToNul(const char* bytes, std::size_t size) {
@@ -92,6 +96,14 @@ bool SkipObject(std::istream& in) {
   return SkipItem(in) && SkipValues(in, 2) && SkipPresentation(in);
 }
 
+// Whether [start, end) shares a byte with a text already read.
+bool Overlaps(const std::map<std::streamoff, std::streamoff>& texts, std::streamoff start,
+              std::streamoff end) {
+  const auto after = texts.lower_bound(start);
+  if (after != texts.end() && after->first < end) return true;
+  return after != texts.begin() && std::prev(after)->second > start;
+}
+
 // The index line, ended at its first NUL and without trailing white space.
 std::string EntryTitle(const unsigned char* entry) {
   const char* title = reinterpret_cast<const char*>(entry + EntryTitleAt);
@@ -115,8 +127,13 @@ int TVelFile::ReadCards(const std::string& name) {
   if (readOnly) OpenedReadOnly = true;
 
   char signature[3];
-  if (!ReadBytes(*in, signature, sizeof signature)) return StatusReadError;
+  // Too short for a signature is too short to be a card file.
+  if (!ReadBytes(*in, signature, sizeof signature))
+    return in->bad() ? StatusReadError : StatusNotThisFormat;
+  in->seekg(0, std::ios_base::end);
+  const std::streamoff fileSize = in->tellg();
   in->seekg(0);
+  if (fileSize < 0 || in->fail()) return StatusReadError;
   bool newVariant;
   if (std::memcmp(signature, "MGC", 3) == 0)
     newVariant = false;
@@ -130,15 +147,21 @@ int TVelFile::ReadCards(const std::string& name) {
   if (!Skip(*in, indexStart - 2) || !ReadU16(*in, cardCount)) return StatusReadError;
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_CARDS_READ), cardCount);
 
-  // Every offset and length below comes from the file: a card that points
-  // past its end fails the read that follows the seek.
+  // Every offset and length below comes from the file. A card lies after
+  // the index and inside the file, and no two cards share text; so the
+  // cards together never hold more text than the file does. (Pictures and
+  // objects are passed over by seeking, which costs nothing.)
+  const std::streamoff dataStart = indexStart + std::streamoff(EntrySize) * cardCount;
+  std::map<std::streamoff, std::streamoff> texts;  // where each text read starts and ends
   bool graphicsSkipped = false;
   for (std::uint32_t i = 0; i < cardCount; ++i) {
     unsigned char entry[EntrySize];
     in->seekg(static_cast<std::streamoff>(indexStart + EntrySize * i));
     if (in->fail() || !ReadBytes(*in, entry, sizeof entry)) return StatusReadError;
 
-    in->seekg(static_cast<std::streamoff>(GetU32(entry + EntryOffsetAt)));
+    const std::streamoff start = GetU32(entry + EntryOffsetAt);
+    if (start < dataStart || start + MinCardSize > fileSize) return StatusDamaged;
+    in->seekg(start);
     if (in->fail()) return StatusReadError;
     std::uint16_t marker;  // picture size, or the object flag
     if (!ReadU16(*in, marker)) return StatusReadError;
@@ -155,7 +178,15 @@ int TVelFile::ReadCards(const std::string& name) {
 
     std::uint16_t textLength;
     if (!ReadU16(*in, textLength) || !ReadBuffer.Resize(textLength)) return StatusReadError;
-    if (textLength > 0 && !ReadBytes(*in, ReadBuffer.Data(), textLength)) return StatusReadError;
+    if (textLength > 0) {
+      const std::streamoff textStart = in->tellg();
+      if (textStart < 0) return StatusReadError;
+      const std::streamoff textEnd = textStart + textLength;
+      if (textEnd > fileSize) return StatusReadError;
+      if (Overlaps(texts, textStart, textEnd)) return StatusDamaged;
+      if (!ReadBytes(*in, ReadBuffer.Data(), textLength)) return StatusReadError;
+      texts.emplace(textStart, textEnd);
+    }
     auto note = std::make_unique<TVelNote>(EntryTitle(entry), std::string());
     if (textLength > 0)
       note->SetText(ReadBuffer.Data(), LengthToNul(ReadBuffer.Data(), textLength));
@@ -166,7 +197,7 @@ int TVelFile::ReadCards(const std::string& name) {
 }
 
 int TVelFile::WriteCards(const std::string& name) {
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, false);
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, CreateNew);
   if (!out) return StatusCannotCreate;
   const unsigned count = Notes->Count();
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), count);

@@ -18,21 +18,26 @@ bool IsWhite(std::istream::int_type c) {
 }
 
 // A field as read. A field this long never joins a note, so no more of it
-// is kept, however long the line in the file.
+// is kept, however long the line in the file. A value ends at its first
+// NUL, as a note's values do.
 struct TCsvField {
   static constexpr std::size_t Keep = TVelNote::MaxText;
 
   void Clear() {
     Value.clear();
     Length = 0;
+    Ended = false;
   }
   void Add(std::istream::int_type c) {
+    if (c == 0) Ended = true;
+    if (Ended) return;
     if (Value.size() < Keep) Value += static_cast<char>(c);
     ++Length;
   }
 
   std::string Value;
   std::size_t Length = 0;
+  bool Ended = false;
 };
 
 // Drops the rest of a field: up to a comma (taken) or a line end (left).
@@ -59,11 +64,11 @@ bool ReadField(std::istream& in, TCsvField& field) {
   if (c == ',') return true;
 
   if (c == '"') {
-    // A quoted field ends at its line: a line feed is left for the record.
+    // A quoted field runs to its closing quote, across line ends, which it
+    // keeps as the notes' line breaks: a title with a break reads back as one.
     for (;;) {
-      c = in.peek();
-      if (c == Eof || c == '\n') return true;
-      in.get();
+      c = in.get();
+      if (c == Eof) return true;
       if (c == '"') {
         if (in.peek() != '"') {
           DiscardToSeparator(in);
@@ -71,6 +76,7 @@ bool ReadField(std::istream& in, TCsvField& field) {
         }
         in.get();
       }
+      if (c == '\n') field.Add('\r');
       field.Add(c);
     }
   }
@@ -115,11 +121,18 @@ void AppendQuoted(std::string& record, const char* begin, const char* end) {
   record += '"';
 }
 
-// The title, then one field per line of text. Any break ends a line: a
-// line feed inside a quoted field would be cut there when read back.
+// The title, then one field per line of text. Any break ends a line of the
+// text. A break in the title stays in its quoted field, written as the
+// stream's line end, so that the title reads back as one field.
 void FormatRecord(const TVelNote& note, std::string& record) {
   record.clear();
-  AppendQuoted(record, note.Title.data(), note.Title.data() + note.Title.size());
+  std::string title;
+  for (std::size_t i = 0; i < note.Title.size(); ++i) {
+    const char c = note.Title[i];
+    if (c == '\r' && i + 1 < note.Title.size() && note.Title[i + 1] == '\n') continue;
+    title += c == '\r' ? '\n' : c;
+  }
+  AppendQuoted(record, title.data(), title.data() + title.size());
   const char* p = note.Text.data();
   const char* const end = p + note.Text.size();
   const char* lineStart = p;
@@ -162,7 +175,7 @@ int TVelFile::ReadCsv(const std::string& name) {
 }
 
 int TVelFile::WriteCsv(const std::string& name) {
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, true);
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, true, CreateNew);
   if (!out) return StatusCannotCreate;
   const unsigned count = Notes->Count();
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_CSV_WRITE), count);

@@ -40,19 +40,25 @@ struct TTextLine {
 };
 
 // One line without its line feed and without one carriage return at its
-// end; false at the end of the stream when no character is left.
+// end; false at the end of the stream when no character is left. A line
+// ends at its first NUL, as a note's values do: the rest is passed over.
 bool ReadLine(std::istream& in, TTextLine& line) {
   line.Kept.clear();
   line.Length = 0;
   line.HasText = false;
   std::istream::int_type last = Eof;
+  bool read = false;
+  bool ended = false;
   for (;;) {
     const std::istream::int_type c = in.get();
     if (c == Eof) {
-      if (line.Length == 0) return false;
+      if (!read) return false;
       break;
     }
+    read = true;
     if (c == '\n') break;
+    if (c == 0) ended = true;
+    if (ended) continue;
     if (!IsWhite(c)) line.HasText = true;
     if (line.Kept.size() < LineKeep) line.Kept += static_cast<char>(c);
     ++line.Length;
@@ -63,6 +69,22 @@ bool ReadLine(std::istream& in, TTextLine& line) {
     --line.Length;
   }
   return true;
+}
+
+// A title on one line: each line break (CR LF, or a CR or LF alone) a space.
+std::string OneLine(const std::string& title) {
+  std::string line;
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    if (title[i] == '\r' && i + 1 < title.size() && title[i + 1] == '\n') continue;
+    line += title[i] == '\r' || title[i] == '\n' ? ' ' : title[i];
+  }
+  return line;
+}
+
+// The note's CR LF breaks as line feeds, which the stream writes as CR LF.
+void AppendLines(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
 }
 
 // After a form feed: the line feed, or carriage return and optional line feed.
@@ -142,23 +164,26 @@ int TVelFile::ReadText(const std::string& name) {
 }
 
 int TVelFile::WriteText(const std::string& name) {
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, true);
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, true, CreateNew);
   if (!out) return StatusCannotCreate;
   const unsigned count = Notes->Count();
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_TEXT_WRITE), count);
 
-  // The stream writes each line feed as CR LF; the texts' own CR LF breaks
-  // therefore reach the file as CR CR LF, which reading turns back into one.
+  // The stream writes each line feed as CR LF, so the texts' own CR LF
+  // breaks go to it as line feeds; a title stays on its line.
   std::string section;
   for (unsigned i = 0; i < count; ++i) {
     const TVelNote& note = *Notes->At(i);
     std::string_view text = note.Text;
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+      text.remove_suffix(2);
+    else if (!text.empty() && text.back() == '\n')
+      text.remove_suffix(1);
     section.clear();
     if (i > 0) section += "\f\n";
-    section += note.Title;
+    section += OneLine(note.Title);
     section += "\n\n";
-    section += text;
+    AppendLines(section, text);
     section += '\n';
     out->write(section.data(), static_cast<std::streamsize>(section.size()));
     if (!*out) return StatusWriteError;

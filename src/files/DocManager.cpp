@@ -1,11 +1,19 @@
 #include "files/DocManager.h"
 
 #include "config/UserConfig.h"
+#include "sys/Sys.h"
 
 namespace {
 
 std::size_t Index(TVelFormat format) {
   return static_cast<std::size_t>(format);
+}
+
+// A damaged file's notes open as a document without a name: it is not that
+// file, so it neither becomes read-only nor enters the recent files.
+bool OpenedAs(const TDocument* document, const std::string& path) {
+  const auto* file = dynamic_cast<const TFileDocument*>(document);
+  return file && !path.empty() && sys::EqualIgnoringCase(file->DocPath(), path);
 }
 
 }  // namespace
@@ -62,13 +70,14 @@ void UDocManager::PrepareDocument(TDocument& document) {
     velDocument->SetFileSink(FileSink);
     velDocument->SetNewPasswordSource(
         [this](std::string& password) { return AskNewPassword(password); });
+    velDocument->SetSaveAsHandler([this, velDocument] { return SaveAsDialog(*velDocument); });
   }
 }
 
 TDocument* UDocManager::CreateDocument(TDocTemplate& format, const std::string& path) {
   TDocument* document = TDocManager::CreateDocument(format, path);
   auto* velDocument = dynamic_cast<TVelDocument*>(document);
-  if (velDocument && !path.empty() && OpenReadOnly) velDocument->SetReadOnly(true);
+  if (velDocument && OpenedAs(velDocument, path) && OpenReadOnly) velDocument->SetReadOnly(true);
   return document;
 }
 
@@ -86,7 +95,7 @@ TDocument* UDocManager::OpenDocument(const std::string& path, bool readOnly) {
   if (TDocument* current = GetCurrentDoc())
     if (!CloseDocument(*current)) return current;
   TDocument* document = CreateDocument(format, path);
-  if (!document) return nullptr;
+  if (!document || !OpenedAs(document, path)) return document;
   if (readOnly)
     if (auto* velDocument = dynamic_cast<TVelDocument*>(document)) velDocument->SetReadOnly(true);
   Recent.Add(path);
@@ -121,7 +130,7 @@ void UDocManager::CmOpen() {
     TDocument* current = GetCurrentDoc();
     if (current && !CloseDocument(*current)) return;
     document = CreateDocument(*format, path);
-    if (document) Recent.Add(path);
+    if (OpenedAs(document, path)) Recent.Add(path);
   }
   if (!document && !GetCurrentDoc()) CmNew();
 }
@@ -255,11 +264,8 @@ void UDocManager::UpdateRecentMenu(TCommandEnabler& enabler) {
 
 bool UDocManager::AutosaveCurrent() {
   TVelDocument* document = GetCurrentVelDoc();
-  if (!document) return true;
-  // The copy is for recovering work, so it takes what is being typed in the
-  // current note too: the views store their pending edits first.
-  document->NotifyViews(TDocument::CommitRequest, 0);
-  return document->Autosave();
+  // The document asks its views for what is being typed itself.
+  return !document || document->Autosave();
 }
 
 std::vector<std::string> UDocManager::RecentMenuTexts(const std::string& currentDir) const {

@@ -227,8 +227,9 @@ std::unique_ptr<TUInStream> OpenInput(const std::string& name, bool text, bool& 
   return std::make_unique<TUInStream>(opened, mode);
 }
 
-std::unique_ptr<TUOutStream> OpenOutput(const std::string& name, bool text) {
-  const std::uint16_t mode = ModeWrite | ModeTruncate | ShareExclusive | (text ? 0 : ModeBinary);
+std::unique_ptr<TUOutStream> OpenOutput(const std::string& name, bool text, bool createNew) {
+  const std::uint16_t mode = ModeWrite | ModeTruncate | ShareExclusive | (text ? 0 : ModeBinary) |
+                             (createNew ? ModeNoReplace : 0);
   TUOpenedFile opened;
   if (!OpenFile(name, mode, opened)) return nullptr;
   return std::make_unique<TUOutStream>(opened, mode);

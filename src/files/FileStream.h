@@ -111,4 +111,5 @@ public:
 std::unique_ptr<TUInStream> OpenInput(const std::string& name, bool text, bool& readOnly);
 
 // Creates or empties a file for writing, shutting out every other opener.
-std::unique_ptr<TUOutStream> OpenOutput(const std::string& name, bool text);
+// With `createNew` only a file that does not exist yet, under any form.
+std::unique_ptr<TUOutStream> OpenOutput(const std::string& name, bool text, bool createNew = false);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/UserConfig.h"
 #include "files/Cipher.h"
@@ -57,7 +58,8 @@ int TVelFile::ReadNotes(const std::string& name) {
   if (readOnly) OpenedReadOnly = true;
 
   unsigned char header[HeaderSize];
-  if (!ReadBytes(*in, header, 2)) return StatusReadError;
+  // Too short for the magic is too short to be this format.
+  if (!ReadBytes(*in, header, 2)) return in->bad() ? StatusReadError : StatusNotThisFormat;
   if (GetU16(header) != NativeFile::Magic) return StatusNotThisFormat;
   in->seekg(0);
   if (!ReadBytes(*in, header, sizeof header)) return StatusReadError;
@@ -67,6 +69,8 @@ int TVelFile::ReadNotes(const std::string& name) {
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_NOTES_READ), 0);
   TCipher cipher;
   std::uint32_t count = 0;
+  // Notes read before the file said it is encrypted, which were in the clear.
+  std::vector<const TVelNote*> plainNotes;
   for (;;) {
     unsigned char record[RecordHeaderSize];
     if (!ReadBytes(*in, record, sizeof record)) return StatusReadError;
@@ -81,6 +85,15 @@ int TVelFile::ReadNotes(const std::string& name) {
         unsigned char properties[PropertiesSize];
         if (!ReadBytes(*in, properties, sizeof properties)) return StatusDamaged;
         const std::uint8_t level = properties[3];
+        if (level != LevelPlain && !Encrypted && !plainNotes.empty()) {
+          // The writer of an encrypted file enciphers every note: notes in
+          // the clear were put there by someone without the password.
+          for (const TVelNote* note : plainNotes) {
+            const int index = Notes->IndexOf(note);
+            if (index >= 0) Notes->Detach(static_cast<unsigned>(index));
+          }
+          return StatusDamaged;
+        }
         if (level != LevelPlain) {
           Encrypted = true;
           cipher.SelectSchedule(TCipher::ScheduleForLevel(level));
@@ -93,8 +106,10 @@ int TVelFile::ReadNotes(const std::string& name) {
       }
 
       case NativeFile::TypeNote: {
-        const int status = ReadNote(*in, length, cipher);
+        const TVelNote* note = nullptr;
+        const int status = ReadNote(*in, length, cipher, note);
         if (status != StatusOk) return status;
+        if (!Encrypted) plainNotes.push_back(note);
         progress.Update(++count);
         break;
       }
@@ -120,7 +135,8 @@ int TVelFile::ReadNotes(const std::string& name) {
   }
 }
 
-int TVelFile::ReadNote(std::istream& in, std::uint32_t length, TCipher& cipher) {
+int TVelFile::ReadNote(std::istream& in, std::uint32_t length, TCipher& cipher,
+                       const TVelNote*& added) {
   unsigned char header[NoteHeaderSize];
   if (!ReadBytes(in, header, sizeof header)) return StatusReadError;
   const std::uint16_t titleLength = GetU16(header);
@@ -155,7 +171,14 @@ int TVelFile::ReadNote(std::istream& in, std::uint32_t length, TCipher& cipher) 
     const char* text = ReadBuffer.At(titleLength);
     note->SetText(text, LengthToNul(text, textLength));
   }
-  if (note->Crc() != crc && !IgnoreCrc) return StatusDamaged;
+  // Older writers kept a NUL in the note and checksummed the bytes as
+  // stored, so a checksum over the stored bytes is good too; but not for a
+  // note cut to its limits, which would lose the rest without a word.
+  if (note->Crc() != crc && !IgnoreCrc &&
+      (titleLength > TVelNote::MaxTitle || textLength > TVelNote::MaxText ||
+       Crc32(0, ReadBuffer.Data(), bodyLength) != crc))
+    return StatusDamaged;
+  added = note.get();
   if (Notes->Add(note) < 0) return StatusDocumentFull;
   return StatusOk;
 }
@@ -164,7 +187,7 @@ int TVelFile::WriteNotes(const std::string& name) {
   // A file keyed with no password could never be opened again.
   if (Encrypted && Password.empty()) return StatusWriteError;
 
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, false);
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, CreateNew);
   if (!out) return StatusCannotCreate;
   const unsigned count = Notes->Count();
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), count);

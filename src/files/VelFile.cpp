@@ -87,6 +87,7 @@ int TVelFile::ReadFormat(const std::string& name, TVelFormat format) {
       break;
   }
   LastReaderStatus = status;
+  LastReaderFormat = format;
 
   switch (status) {
     case StatusOk:
@@ -123,14 +124,23 @@ int TVelFile::ReadAny(const std::string& name, TVelFormat format) {
 }
 
 int TVelFile::WriteFormat(const std::string& name, TVelFormat format) {
+  sys::FileSystem& files = sys::Files();
+  files.ClearLastError();
+  int status;
   switch (format) {
     case TVelFormat::Cardfile:
-      return WriteCards(name);
+      status = WriteCards(name);
+      break;
     case TVelFormat::Csv:
-      return WriteCsv(name);
+      status = WriteCsv(name);
+      break;
     case TVelFormat::Text:
-      return WriteText(name);
+      status = WriteText(name);
+      break;
     default:
-      return WriteNotes(name);
+      status = WriteNotes(name);
+      break;
   }
+  WriteError = status == StatusOk ? 0 : files.LastError();
+  return status;
 }

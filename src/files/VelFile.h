@@ -9,6 +9,7 @@
 #include "files/Buffer.h"
 
 class TNoteArray;
+class TVelNote;
 class TUFileSink;
 
 // Status codes shared by all readers and writers.
@@ -73,6 +74,7 @@ public:
   // answer is "not this format". CSV is only read when asked for.
   int ReadAny(const std::string& name, TVelFormat format);
   // Runs the writer of a format: native for Native, Autosave and AllFiles.
+  // A failure leaves its system reason in WriteError.
   int WriteFormat(const std::string& name, TVelFormat format);
 
   TNoteArray* Notes;
@@ -86,13 +88,23 @@ public:
   std::uint32_t SaveCount = 0;
   TUFileSink* Parent;
   // What the last reader ReadFormat ran returned, before warnings (7, 10)
-  // became success: for callers that must know a warning was given.
+  // became success, and which format it read: for callers that must know a
+  // warning was given, or which reader failed.
   int LastReaderStatus = StatusOk;
+  TVelFormat LastReaderFormat = TVelFormat::AllFiles;
+  // Writers write only into a file they create: one that exists, in any
+  // form, fails with StatusCannotCreate.
+  bool CreateNew = false;
+  // The system's error code when the last write failed on a system call;
+  // 0 after success, or when the failure was not the system's.
+  std::uint32_t WriteError = 0;
 
 private:
   // Fills Created and Saved from the file system; false when the file cannot be examined.
   bool TakeFileTimes(const std::string& name);
-  int ReadNote(std::istream& in, std::uint32_t length, class TCipher& cipher);
+  // `added` is the note read, once it is in Notes.
+  int ReadNote(std::istream& in, std::uint32_t length, class TCipher& cipher,
+               const TVelNote*& added);
   void Warn(unsigned messageId);
 
   TBuffer ReadBuffer;

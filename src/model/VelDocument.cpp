@@ -1,6 +1,7 @@
 #include "model/VelDocument.h"
 
 #include <cstdio>
+#include <string>
 
 #include "config/UserConfig.h"
 #include "files/FileSink.h"
@@ -13,8 +14,8 @@ namespace {
 // Program-wide, so that two saves in one run never reuse a name.
 std::uint16_t TempCounter = 1;
 
-// "vel%04x.tmp" in the document's directory, skipping names that exist.
-std::string TempFileName(const std::string& path) {
+// "vel%04x.tmp" in the document's directory: the next name nothing holds.
+std::string NextTempName(const std::string& path) {
   const std::size_t separator = path.find_last_of("\\/");
   const std::string directory = separator == std::string::npos ? "" : path.substr(0, separator + 1);
   for (unsigned tries = 0; tries < 0x10000; ++tries) {
@@ -53,6 +54,48 @@ bool NativeWriterServes(TVelFormat format) {
          format == TVelFormat::AllFiles;
 }
 
+// Whether a failed read was a native or card file damaged after some notes.
+bool DamagedAfterNotes(const TVelFile& file) {
+  const int status = file.LastReaderStatus;
+  const TVelFormat format = file.LastReaderFormat;
+  return (status == StatusDamaged || status == StatusReadError) &&
+         (format == TVelFormat::Native || format == TVelFormat::Autosave ||
+          format == TVelFormat::Cardfile);
+}
+
+// The wait cursor, for as long as it lives.
+class TBusy {
+public:
+  explicit TBusy(TUFileSink* sink) : Sink(sink) {
+    if (Sink) Sink->ShowBusy(true);
+  }
+  ~TBusy() {
+    if (Sink) Sink->ShowBusy(false);
+  }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+private:
+  TUFileSink* Sink;
+};
+
+// Puts a text into a note for as long as it lives, then gives the note its own back.
+class TLentText {
+public:
+  TLentText(TVelNote* note, std::string& text) : Note(note), Text(text) {
+    if (Note) Note->Text.swap(Text);
+  }
+  ~TLentText() {
+    if (Note) Note->Text.swap(Text);
+  }
+  TLentText(const TLentText&) = delete;
+  TLentText& operator=(const TLentText&) = delete;
+
+private:
+  TVelNote* Note;
+  std::string& Text;
+};
+
 }  // namespace
 
 TVelDocument::TVelDocument(TDocTemplate* format) : TFileDocument(format), Created(sys::Now()) {}
@@ -90,14 +133,49 @@ void TVelDocument::DeleteAutosave() const {
 
 void TVelDocument::SetDocPath(const std::string& path) {
   if (!DocPath().empty()) DeleteAutosave();
+  const bool sameFile = sys::EqualIgnoringCase(path, DocPath());
   TFileDocument::SetDocPath(path);
+  // A name newly given stands for its file as it is now: the user chose it.
+  if (!sameFile) Known = StampOf(path);
+}
+
+TVelDocument::TFileStamp TVelDocument::StampOf(const std::string& path) {
+  TFileStamp stamp;
+  sys::FileTimes times;
+  if (path.empty() || !sys::Files().GetTimes(path, times)) return stamp;
+  stamp.Exists = true;
+  stamp.Size = times.Size;
+  stamp.WriteStamp = times.WriteStamp;
+  return stamp;
+}
+
+void TVelDocument::ReportWriteError(std::uint32_t error) {
+  if (!FileSink) return;
+  if (error == 0)
+    FileSink->ShowMessage(IDS_ERROR_WRITING);
+  else
+    FileSink->ShowMessageWith(IDS_ERROR_WRITING_BECAUSE, sys::Files().ErrorText(error),
+                              std::string());
 }
 
 bool TVelDocument::Autosave() {
   if (!IsDirty()) return true;
   if (NativeWriterServes(Format()) && Encrypted && Password.empty()) return true;
-  if (!WriteDocument(AutosaveName(), true)) {
-    if (FileSink) FileSink->ShowMessage(IDS_ERROR_WRITING);
+  // The copy is for recovering work, so it takes what is being typed too;
+  // but the note gets its own text back and the editor keeps its change
+  // and its Undo, so that Revert and Undo still work after the copy.
+  TPendingEdit pending;
+  NotifyViews(PendingEdit, reinterpret_cast<std::intptr_t>(&pending));
+  TVelNote* note = pending.Index >= 0 ? Notes.At(static_cast<unsigned>(pending.Index)) : nullptr;
+  TVelNote typed;
+  if (note) typed.SetText(pending.Text);
+  int status;
+  {
+    TLentText lent(note, typed.Text);
+    status = Write(AutosaveName(), true, false);
+  }
+  if (status != StatusOk) {
+    ReportWriteError(WriteError);
     return false;
   }
   return true;
@@ -114,20 +192,47 @@ bool TVelDocument::Reset() {
   DocTitle.clear();
   Reserved = 0;
   SaveCount = 0;
+  Known = TFileStamp();
   return true;
 }
 
 bool TVelDocument::Open(const std::string& path) {
   if (!path.empty()) SetDocPath(path);
-  if (!DocPath().empty() && !ReadDocument(DocPath())) return false;
+  if (!DocPath().empty()) {
+    const unsigned before = Notes.Count();
+    TVelFile file(&Notes, FileSink);
+    if (RunReader(file, DocPath()) != StatusOk)
+      return OfferDamagedNotes(file, Notes.Count() - before);
+    TakeProperties(file, true);
+    Known = StampOf(DocPath());
+  }
   SetDirty(false);
   NotifyViews(Modified, 0);
   return true;
 }
 
-bool TVelDocument::ReadDocument(const std::string& path) {
-  TVelFile file(&Notes, FileSink);
-  if (file.ReadAny(path, Format()) != StatusOk) return false;
+bool TVelDocument::OfferDamagedNotes(const TVelFile& file, unsigned notesRead) {
+  if (notesRead == 0 || !FileSink || !DamagedAfterNotes(file)) return false;
+  if (FileSink->Ask(IDS_OPEN_DAMAGED, false, DocPath(), std::to_string(notesRead)) != TUAnswer::Yes)
+    return false;
+  // The notes keep what the file said of them (an encrypted document stays
+  // encrypted under its password) but not its name, so that no save goes
+  // over the damaged file. The name is dropped without the path change:
+  // an autosave copy under it may be what the user recovers from next.
+  TakeProperties(file, false);
+  TFileDocument::SetDocPath(std::string());
+  Known = TFileStamp();
+  SetDirty(true);
+  NotifyViews(Modified, 1);
+  return true;
+}
+
+int TVelDocument::RunReader(TVelFile& file, const std::string& path) {
+  TBusy busy(FileSink);
+  return file.ReadAny(path, Format());
+}
+
+void TVelDocument::TakeProperties(const TVelFile& file, bool withReadOnly) {
   Created = file.Created;
   Saved = file.Saved;
   SaveCount = file.SaveCount;
@@ -135,11 +240,23 @@ bool TVelDocument::ReadDocument(const std::string& path) {
   DocTitle = file.DocTitle;
   SetEncrypted(file.Encrypted);
   if (file.Encrypted) SetPassword(file.Password);
-  SetReadOnly(file.OpenedReadOnly);
+  if (withReadOnly) SetReadOnly(file.OpenedReadOnly);
+}
+
+bool TVelDocument::ReadDocument(const std::string& path) {
+  TVelFile file(&Notes, FileSink);
+  if (RunReader(file, path) != StatusOk) return false;
+  TakeProperties(file, true);
   return true;
 }
 
 bool TVelDocument::WriteDocument(const std::string& path, bool autosave) {
+  return Write(path, autosave, false) == StatusOk;
+}
+
+int TVelDocument::Write(const std::string& path, bool autosave, bool createNew) {
+  TBusy busy(FileSink);
+  WriteError = 0;
   const std::uint32_t previousSaved = Saved;
   if (!autosave) Saved = sys::Now();
   TVelFile file(&Notes, FileSink);
@@ -148,6 +265,7 @@ bool TVelDocument::WriteDocument(const std::string& path, bool autosave) {
   file.SaveCount = SaveCount + 1;
   file.DocTitle = DocTitle;
   file.Reserved = Reserved;
+  file.CreateNew = createNew;
   const TVelFormat format = Format();
   if (NativeWriterServes(format)) {
     file.Encrypted = Encrypted;
@@ -156,18 +274,45 @@ bool TVelDocument::WriteDocument(const std::string& path, bool autosave) {
       std::string password;
       if (!NewPassword || !NewPassword(password) || password.empty()) {
         Saved = previousSaved;
-        return false;
+        return StatusBadPassword;
       }
       SetPassword(password);
     }
     file.Password = Password;
   }
-  if (file.WriteFormat(path, format) != StatusOk) {
+  const int status = file.WriteFormat(path, format);
+  if (status != StatusOk) {
     Saved = previousSaved;
-    return false;
+    WriteError = file.WriteError;
+    return status;
   }
   if (!autosave) ++SaveCount;
-  return true;
+  return StatusOk;
+}
+
+std::string TVelDocument::WriteTemporary(const std::string& path) {
+  // The file is created, never opened: a name someone took between our look
+  // and our create (a planted link, say) is passed by, never written through
+  // nor deleted.
+  for (unsigned tries = 0; tries < 0x10000; ++tries) {
+    const std::string temp = NextTempName(path);
+    if (temp.empty()) break;
+    const int status = Write(temp, false, true);
+    if (status == StatusOk) return temp;
+    if (status == StatusCannotCreate && sys::Files().Exists(temp)) continue;
+    // Ours, and broken.
+    if (status != StatusCannotCreate && status != StatusBadPassword) sys::Files().Delete(temp);
+    break;
+  }
+  return std::string();
+}
+
+TUAnswer TVelDocument::MayReplace(const std::string& path) {
+  const TFileStamp now = StampOf(path);
+  // A file gone since holds no one's work; one changed, or come, since does.
+  if (!now.Exists || now == Known) return TUAnswer::Yes;
+  return FileSink ? FileSink->Ask(IDS_CHANGED_ELSEWHERE, true, path, std::string())
+                  : TUAnswer::Cancel;
 }
 
 bool TVelDocument::Commit(bool force) {
@@ -184,28 +329,49 @@ bool TVelDocument::Commit(bool force) {
   }
   const std::uint32_t previousSaved = Saved;
   const std::uint32_t previousSaveCount = SaveCount;
-  const std::string temp = TempFileName(path);
-  if (temp.empty() || !WriteDocument(temp, false)) {
-    if (!temp.empty()) sys::Files().Delete(temp);
-    if (FileSink) FileSink->ShowMessage(IDS_ERROR_WRITING);
+  const std::string temp = WriteTemporary(path);
+  if (temp.empty()) {
+    ReportWriteError(WriteError);
     return false;
+  }
+  sys::FileSystem& files = sys::Files();
+  const TUAnswer answer = MayReplace(path);
+  if (answer != TUAnswer::Yes) {
+    files.Delete(temp);
+    Saved = previousSaved;
+    SaveCount = previousSaveCount;
+    // Inside Save As, Write or Insert the name was just chosen; the user
+    // chooses again by giving the command again.
+    return answer == TUAnswer::No && SaveAs && !SavedState && SaveAs();
   }
   // The document file keeps its name until the new file, flushed to the
   // disk by the writer, takes its place in one step: it exists, whole, at
   // every moment. When that step fails the new contents stay in the
   // temporary file, the document stays modified and the user learns where.
-  sys::FileSystem& files = sys::Files();
   const std::string backup = WithExtension(path, ".bak");
+  files.ClearLastError();
   // A document named like its own backup (notes.bak) has no backup.
-  const bool replaced = EditorConfig.MakeBackups && !sys::EqualIgnoringCase(backup, path)
-                            ? files.ReplaceWithBackup(temp, path, backup)
-                            : files.Replace(temp, path);
-  if (!replaced) {
+  const sys::Replaced replaced = EditorConfig.MakeBackups && !sys::EqualIgnoringCase(backup, path)
+                                     ? files.ReplaceWithBackup(temp, path, backup)
+                                     : files.Replace(temp, path);
+  const std::uint32_t error = files.LastError();
+  const std::string reason = error != 0 ? files.ErrorText(error) : std::string();
+  if (replaced == sys::Replaced::No) {
     Saved = previousSaved;
     SaveCount = previousSaveCount;
-    if (FileSink) FileSink->ShowMessageWith(IDS_SAVE_KEPT_IN_TEMP, temp);
+    if (FileSink) {
+      if (reason.empty())
+        FileSink->ShowMessageWith(IDS_SAVE_KEPT_IN_TEMP, temp, std::string());
+      else
+        FileSink->ShowMessageWith(IDS_SAVE_KEPT_IN_TEMP_BECAUSE, temp, reason);
+    }
     return false;
   }
+  // Replaced, though the system could not say the change is on the disk:
+  // the document is saved, and the user hears of the doubt.
+  if (replaced == sys::Replaced::NotSynced && FileSink)
+    FileSink->ShowMessageWith(IDS_SAVE_NOT_CONFIRMED, reason, std::string());
+  Known = StampOf(path);
   DeleteAutosave();
   SetDirty(false);
   NotifyViews(Modified, 0);
@@ -322,6 +488,7 @@ void TVelDocument::SaveState() {
   state->ReadOnly = ReadOnly;
   state->Dirty = IsDirty();
   state->Format = GetTemplate();
+  state->Known = Known;
   SavedState = std::move(state);
 }
 
@@ -333,6 +500,7 @@ bool TVelDocument::RestoreState() {
   ReadOnly = false;
   SetTemplate(state->Format);
   SetDocPath(state->Path);
+  Known = state->Known;
   SetEncrypted(state->Encrypted);
   if (state->Encrypted) SetPassword(state->Password);
   SetDirty(state->Dirty);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "files/FileSink.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "platform/Document.h"
@@ -25,7 +26,28 @@ public:
     Modified = 103,         // item: the modified state now, 0 or 1
     NotesInserted = 104,    // item: 0; views rebuild their lists
     ReadOnlyChanged = 105,  // item: ReadOnly now, 0 or 1
+    // item: pointer to a TPendingEdit for a view to fill with the text being
+    // typed, which it keeps (with its Undo) and does not store in the note.
+    PendingEdit = 106,
   };
+
+  // A note's text as its editor holds it, not yet stored; Index -1: none.
+  struct TPendingEdit {
+    int Index = -1;
+    std::string Text;
+  };
+
+  // What the document knows of its file as this program last read or wrote
+  // it, to tell whether someone else has written it since.
+  struct TFileStamp {
+    bool Exists = false;
+    std::uint64_t Size = 0;
+    std::uint64_t WriteStamp = 0;
+    bool operator==(const TFileStamp& other) const {
+      return Exists == other.Exists && Size == other.Size && WriteStamp == other.WriteStamp;
+    }
+  };
+  static TFileStamp StampOf(const std::string& path);
 
   // What a save under another name, a write or an insert may change, kept so
   // that it can be put back when the operation fails or is done.
@@ -36,6 +58,7 @@ public:
     bool ReadOnly = false;
     bool Dirty = false;  // the modified query, views included
     TDocTemplate* Format = nullptr;
+    TFileStamp Known;  // of the file at Path
   };
 
   explicit TVelDocument(TDocTemplate* format = nullptr);
@@ -45,7 +68,9 @@ public:
 
   // Sets the path when one is given and reads the document's file, when it
   // has one, replacing its properties; the document is then unmodified.
-  // A failed read fails (the reader has told the user why).
+  // A failed read fails (the reader has told the user why); but when a
+  // damaged native or card file gave some notes, the user may take them as
+  // a new, unnamed, modified document, and the open succeeds.
   bool Open(const std::string& path) override;
   // Reads the file in the document's format (detecting it for the formats
   // that do not fix one) into the notes held already, and takes the file's
@@ -58,11 +83,14 @@ public:
   // then takes the document file's place, so a failed write never damages
   // the file. Without changes and without force nothing is written. A
   // document without a path has no file: only the views store their edits.
+  // When the file has changed since this program last read or wrote it,
+  // the user decides first: replace it, save under another name, or not.
   bool Commit(bool force) override;
 
   // The periodic safety copy of a modified document, in its own format, in
   // the temporary directory (AutosaveName). Changes neither the save time,
-  // the save count, the modified state nor the path. Nothing to do, or an
+  // the save count, the modified state nor the path, and takes the text
+  // being typed without taking it from the editor. Nothing to do, or an
   // encrypted document still without password: success without a copy.
   bool Autosave();
   // The temporary directory, a separator and the file title with the
@@ -80,6 +108,12 @@ public:
   // Used when an encrypted document without a password is saved; without
   // a source such a save fails and nothing is written.
   void SetNewPasswordSource(TNewPasswordSource source) { NewPassword = std::move(source); }
+
+  // Saves the document under a name the user chooses (Save As); false when
+  // cancelled or failed. Used when the user would rather not replace a file
+  // that changed elsewhere; without it that answer saves nothing.
+  using TSaveAsHandler = std::function<bool()>;
+  void SetSaveAsHandler(TSaveAsHandler handler) { SaveAs = std::move(handler); }
 
   // Where reads and writes ask for passwords and report problems: the
   // program's main window. Not owned; null shows nothing and gives no password.
@@ -130,6 +164,21 @@ public:
 private:
   void NoteChanged();
   void DeleteAutosave() const;
+  // Runs the readers with the wait cursor shown; ReadAny's status.
+  int RunReader(TVelFile& file, const std::string& path);
+  // Takes the properties a read found; the read-only state only when asked.
+  void TakeProperties(const TVelFile& file, bool withReadOnly);
+  // Offers the notes a damaged file gave as a new, unnamed document.
+  bool OfferDamagedNotes(const TVelFile& file, unsigned notesRead);
+  // The writer of the document's format, with the wait cursor shown; the
+  // status, and the system's reason in WriteError.
+  int Write(const std::string& path, bool autosave, bool createNew);
+  // Writes a new temporary file beside `path`; its name, or empty.
+  std::string WriteTemporary(const std::string& path);
+  // Whether the save may replace the file: asked when it changed elsewhere.
+  TUAnswer MayReplace(const std::string& path);
+  // "Error writing file", with the system's reason when there is one.
+  void ReportWriteError(std::uint32_t error);
 
   TNoteArray Notes;
   std::string Password;
@@ -143,4 +192,7 @@ private:
   std::uint32_t SaveCount = 0;
   TUFileSink* FileSink = nullptr;
   TNewPasswordSource NewPassword;
+  TSaveAsHandler SaveAs;
+  TFileStamp Known;              // of the file at DocPath()
+  std::uint32_t WriteError = 0;  // the system's reason for the last failed write
 };

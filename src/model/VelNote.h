@@ -13,6 +13,7 @@ public:
   TVelNote() = default;
   TVelNote(const std::string& title, const std::string& text);
 
+  // Every setter ends the value at its first NUL, then keeps at most the limit.
   void SetTitle(const std::string& title);
   void SetText(const std::string& text);
   void SetText(const char* text);

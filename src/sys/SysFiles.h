@@ -29,13 +29,25 @@ enum class SeekFrom { Begin, Current, End };
 struct FileTimes {
   std::uint32_t Created = 0;  // seconds since 1970-01-01 UTC
   std::uint32_t Modified = 0;
+  // What tells whether someone changed the file: its size and its last-write
+  // time at the file system's own resolution, for comparing only.
+  std::uint64_t Size = 0;
+  std::uint64_t WriteStamp = 0;
+};
+
+// What became of a replacement.
+enum class Replaced {
+  No,         // `from` has not taken the place of `to`; both are as they were
+  Yes,        // done, and on the disk
+  NotSynced,  // done, but the system could not confirm that it is on the disk
 };
 
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
 
-  // InvalidFile on failure; LastError() then tells why.
+  // InvalidFile on failure; LastError() then tells why. CreateNew never
+  // follows a symbolic link: a name that exists in any form fails it.
   virtual FileHandle Open(const std::string& path, unsigned access, FileSharing sharing,
                           FileCreation creation) = 0;
   virtual bool Close(FileHandle file) = 0;
@@ -49,27 +61,34 @@ public:
   virtual bool Flush(FileHandle file) = 0;
 
   virtual bool GetTimes(const std::string& path, FileTimes& times) = 0;
-  virtual bool Exists(const std::string& path) = 0;  // file or directory
+  // A file, a directory or a symbolic link of that name, even one that leads nowhere.
+  virtual bool Exists(const std::string& path) = 0;
   virtual bool IsReadOnly(const std::string& path) = 0;
   virtual bool SetReadOnly(const std::string& path, bool readOnly) = 0;
   virtual bool Delete(const std::string& path) = 0;
   // Fails when `to` exists.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
   // Puts `from` in the place of `to` in one step, replacing it when it
-  // exists, and does not return before the move is on the disk.
-  virtual bool Replace(const std::string& from, const std::string& to) = 0;
+  // exists, and does not return before the move is on the disk. The new
+  // file keeps the permissions the one it replaces had.
+  virtual Replaced Replace(const std::string& from, const std::string& to) = 0;
   // Like Replace, and the file `to` held before becomes `backup`, in place
   // of any older backup. `to` exists, whole, at every moment: it is never
   // moved away first. The backup is a courtesy: when it cannot be made the
-  // replacement still happens. False only when `from` has not taken the
+  // replacement still happens. No only when `from` has not taken the
   // place of `to`; `from` then still exists and `to` is as it was.
-  virtual bool ReplaceWithBackup(const std::string& from, const std::string& to,
-                                 const std::string& backup) = 0;
+  virtual Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
+                                     const std::string& backup) = 0;
   // Absolute form of a path; false when it cannot be formed.
   virtual bool FullPath(const std::string& path, std::string& full) = 0;
+  // The file a path names once symbolic links are followed: the path itself
+  // when it is no link or names nothing yet; false for a link that leads nowhere.
+  virtual bool FinalPath(const std::string& path, std::string& target) = 0;
 
-  // The system's error code of the last failed call on this thread and its text.
+  // The system's error code of the last failed call of this file system on
+  // this thread (0 when none failed since ClearLastError), and its text.
   virtual std::uint32_t LastError() = 0;
+  virtual void ClearLastError() = 0;
   virtual std::string ErrorText(std::uint32_t code) = 0;
 };
 

@@ -94,6 +94,12 @@ std::uint32_t ClampSeconds(long long seconds) {
   return static_cast<std::uint32_t>(seconds);
 }
 
+// Nanoseconds since 1970, for telling two versions of a file apart.
+std::uint64_t Stamp(long long seconds, long long nanoseconds) {
+  return static_cast<std::uint64_t>(seconds) * 1000000000u +
+         static_cast<std::uint64_t>(nanoseconds);
+}
+
 // The folder part of a path ("." for a bare name).
 std::string FolderOf(const std::string& path) {
   std::string::size_type slash = path.find_last_of('/');
@@ -134,7 +140,7 @@ public:
       case FileCreation::OpenExisting:
         break;
       case FileCreation::CreateNew:
-        flags |= O_CREAT | O_EXCL;
+        flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
         break;
       // Emptied only once the sharing check admits us, not under another holder.
       case FileCreation::CreateAlways:
@@ -219,11 +225,13 @@ public:
   // modification time, which is at least never earlier than the true creation.
   bool GetTimes(const std::string& path, FileTimes& times) override {
     struct statx status {};
-    if (statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME, &status) ==
-        0) {
+    if (statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME | STATX_SIZE,
+              &status) == 0) {
       times.Modified = ClampSeconds(status.stx_mtime.tv_sec);
       times.Created =
           (status.stx_mask & STATX_BTIME) ? ClampSeconds(status.stx_btime.tv_sec) : times.Modified;
+      times.Size = status.stx_size;
+      times.WriteStamp = Stamp(status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec);
       return true;
     }
     if (errno != ENOSYS) return Fail();
@@ -231,12 +239,15 @@ public:
     if (stat(path.c_str(), &plain) != 0) return Fail();
     times.Modified = ClampSeconds(plain.st_mtime);
     times.Created = times.Modified;
+    times.Size = static_cast<std::uint64_t>(plain.st_size);
+    times.WriteStamp = Stamp(plain.st_mtim.tv_sec, plain.st_mtim.tv_nsec);
     return true;
   }
 
+  // lstat: a link that leads nowhere still takes the name.
   bool Exists(const std::string& path) override {
     struct stat status {};
-    return stat(path.c_str(), &status) == 0 || Fail();
+    return lstat(path.c_str(), &status) == 0 || Fail();
   }
 
   // Read-only means the owner may not write; the super-user is not held back
@@ -273,19 +284,30 @@ public:
   }
 
   // rename(2) swaps the name atomically; syncing the folders puts the swap on
-  // the disk before we report it.
-  bool Replace(const std::string& from, const std::string& to) override {
-    if (rename(from.c_str(), to.c_str()) != 0) return Fail();
+  // the disk before we report it. A new file would have the default mode of
+  // new files: it takes the one of the file it replaces instead, so that a
+  // private file stays private.
+  Replaced Replace(const std::string& from, const std::string& to) override {
+    struct stat target {};
+    if (stat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+        chmod(from.c_str(), target.st_mode & 07777) != 0) {
+      Fail();
+      return Replaced::No;
+    }
+    if (rename(from.c_str(), to.c_str()) != 0) {
+      Fail();
+      return Replaced::No;
+    }
     std::string toFolder = FolderOf(to), fromFolder = FolderOf(from);
-    if (!SyncFolder(toFolder)) return false;
-    return fromFolder == toFolder || SyncFolder(fromFolder);
+    const bool synced = SyncFolder(toFolder) && (fromFolder == toFolder || SyncFolder(fromFolder));
+    return synced ? Replaced::Yes : Replaced::NotSynced;
   }
 
   // The document keeps its name throughout: the backup is a second name of
   // the same file (or a copy where links are not possible), and then
   // rename(2) puts the new file in its place in one step.
-  bool ReplaceWithBackup(const std::string& from, const std::string& to,
-                         const std::string& backup) override {
+  Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
+                             const std::string& backup) override {
     struct stat status {};
     // Removing the old backup must never remove the document itself.
     if (backup != to && stat(to.c_str(), &status) == 0) {
@@ -336,7 +358,26 @@ public:
     return true;
   }
 
+  bool FinalPath(const std::string& path, std::string& target) override {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) return Fail();
+      target = path;
+      return true;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      target = path;
+      return true;
+    }
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return Fail();
+    target = real;
+    std::free(real);
+    return true;
+  }
+
   std::uint32_t LastError() override { return static_cast<std::uint32_t>(LastErrorCode); }
+  void ClearLastError() override { LastErrorCode = 0; }
 
   std::string ErrorText(std::uint32_t code) override {
     char buffer[256] = "";

@@ -24,6 +24,25 @@ HANDLE ToHandle(FileHandle file) {
   return reinterpret_cast<HANDLE>(file);
 }
 
+// Kept at the point of failure, as the POSIX side does: the calls of other
+// parts of the program on this thread must not overwrite why a file failed.
+thread_local DWORD LastErrorCode = 0;
+
+bool Fail() {
+  LastErrorCode = GetLastError();
+  return false;
+}
+
+bool Fail(DWORD code) {
+  LastErrorCode = code;
+  return false;
+}
+
+// The last-write time to the file system's resolution.
+std::uint64_t Stamp(const FILETIME& time) {
+  return (std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
 class Win32Files final : public FileSystem {
 public:
   FileHandle Open(const std::string& path, unsigned access, FileSharing sharing,
@@ -32,7 +51,7 @@ public:
     if (access & AccessRead) desired |= GENERIC_READ;
     if (access & AccessWrite) desired |= GENERIC_WRITE;
     if (desired == 0) {
-      SetLastError(ERROR_INVALID_PARAMETER);
+      Fail(ERROR_INVALID_PARAMETER);
       return InvalidFile;
     }
     DWORD share = 0;
@@ -59,30 +78,30 @@ public:
     DWORD attributes = GetFileAttributesA(path.c_str());
     if ((desired & GENERIC_WRITE) && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_READONLY) && creation != FileCreation::CreateNew) {
-      SetLastError(ERROR_ACCESS_DENIED);
+      Fail(ERROR_ACCESS_DENIED);
       return InvalidFile;
     }
     HANDLE file = CreateFileA(path.c_str(), desired, share, nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return InvalidFile;
+    if (file == INVALID_HANDLE_VALUE) {
+      Fail();
+      return InvalidFile;
+    }
     return reinterpret_cast<FileHandle>(file);
   }
 
   bool Close(FileHandle file) override {
     // The invalid value is also the current process's pseudo handle, which
     // CloseHandle would accept.
-    if (file == InvalidFile) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return false;
-    }
-    return CloseHandle(ToHandle(file)) != 0;
+    if (file == InvalidFile) return Fail(ERROR_INVALID_HANDLE);
+    return CloseHandle(ToHandle(file)) != 0 || Fail();
   }
 
   bool Read(FileHandle file, void* buffer, std::uint32_t size, std::uint32_t& done) override {
     DWORD got = 0;
     BOOL ok = ReadFile(ToHandle(file), buffer, size, &got, nullptr);
     done = got;
-    return ok != 0;
+    return ok != 0 || Fail();
   }
 
   bool Write(FileHandle file, const void* buffer, std::uint32_t size,
@@ -90,7 +109,7 @@ public:
     DWORD put = 0;
     BOOL ok = WriteFile(ToHandle(file), buffer, size, &put, nullptr);
     done = put;
-    return ok != 0;
+    return ok != 0 || Fail();
   }
 
   std::int64_t Seek(FileHandle file, std::int64_t offset, SeekFrom from) override {
@@ -99,55 +118,66 @@ public:
                                                : FILE_END;
     LARGE_INTEGER distance, position;
     distance.QuadPart = offset;
-    if (!SetFilePointerEx(ToHandle(file), distance, &position, method)) return -1;
+    if (!SetFilePointerEx(ToHandle(file), distance, &position, method)) {
+      Fail();
+      return -1;
+    }
     return position.QuadPart;
   }
 
-  bool Flush(FileHandle file) override { return FlushFileBuffers(ToHandle(file)) != 0; }
+  bool Flush(FileHandle file) override { return FlushFileBuffers(ToHandle(file)) != 0 || Fail(); }
 
   bool GetTimes(const std::string& path, FileTimes& times) override {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return Fail();
     times.Created = UnixSeconds(data.ftCreationTime);
     times.Modified = UnixSeconds(data.ftLastWriteTime);
+    times.Size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    times.WriteStamp = Stamp(data.ftLastWriteTime);
     return true;
   }
 
+  // The attributes of a symbolic link are its own, so one that leads nowhere exists.
   bool Exists(const std::string& path) override {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES || Fail();
   }
 
   bool IsReadOnly(const std::string& path) override {
     DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Fail();
+    return attributes & FILE_ATTRIBUTE_READONLY;
   }
 
   bool SetReadOnly(const std::string& path, bool readOnly) override {
     DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Fail();
     attributes = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
                           : attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
     // A file with no other attribute must say so with the normal one.
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
-    return SetFileAttributesA(path.c_str(), attributes) != 0;
+    return SetFileAttributesA(path.c_str(), attributes) != 0 || Fail();
   }
 
-  bool Delete(const std::string& path) override { return DeleteFileA(path.c_str()) != 0; }
+  bool Delete(const std::string& path) override { return DeleteFileA(path.c_str()) != 0 || Fail(); }
 
   bool Rename(const std::string& from, const std::string& to) override {
-    return MoveFileA(from.c_str(), to.c_str()) != 0;
+    return MoveFileA(from.c_str(), to.c_str()) != 0 || Fail();
   }
 
-  bool Replace(const std::string& from, const std::string& to) override {
-    return MoveFileExA(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  // Write-through makes the move and its flush one call: it is either done
+  // and on the disk, or not done.
+  Replaced Replace(const std::string& from, const std::string& to) override {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return Replaced::Yes;
+    Fail();
+    return Replaced::No;
   }
 
   // ReplaceFile swaps the names in the file system with the replaced file's
   // attributes kept, so the document is never absent. Without a document
   // there is nothing to keep and it fails, so a plain move does.
-  bool ReplaceWithBackup(const std::string& from, const std::string& to,
-                         const std::string& backup) override {
+  Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
+                             const std::string& backup) override {
     if (GetFileAttributesA(to.c_str()) == INVALID_FILE_ATTRIBUTES ||
         lstrcmpiA(backup.c_str(), to.c_str()) == 0)
       return Replace(from, to);
@@ -157,42 +187,70 @@ public:
       SetFileAttributesA(backup.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
     if (ReplaceFileA(to.c_str(), from.c_str(), backup.c_str(), REPLACEFILE_WRITE_THROUGH, nullptr,
                      nullptr))
-      return true;
+      return Replaced::Yes;
     const DWORD error = GetLastError();
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
       // The document went to the backup name and the new file did not
       // follow into its place: bring the document back before anything else.
       MoveFileExA(backup.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-      SetLastError(error);
-      return false;
+      Fail(error);
+      return Replaced::No;
     }
     if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES ||
         GetFileAttributesA(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
-      SetLastError(error);
-      return false;
+      Fail(error);
+      return Replaced::No;
     }
     // Both files are where they were: the backup is what failed (a backup
     // on which another program holds a handle, a file system without the
     // call). The save matters more than the backup.
-    if (Replace(from, to)) return true;
-    SetLastError(error);
-    return false;
+    if (Replace(from, to) == Replaced::Yes) return Replaced::Yes;
+    Fail(error);
+    return Replaced::No;
   }
 
   bool FullPath(const std::string& path, std::string& full) override {
     char buffer[MAX_PATH];
     // Too small a buffer makes the call return the size it needs instead.
     DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, buffer, nullptr);
-    if (length == 0) return false;
-    if (length >= MAX_PATH) {
-      SetLastError(ERROR_FILENAME_EXCED_RANGE);
-      return false;
-    }
+    if (length == 0) return Fail();
+    if (length >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE);
     full.assign(buffer, length);
     return true;
   }
 
-  std::uint32_t LastError() override { return GetLastError(); }
+  // Only a reparse point can lead elsewhere; the system then names the file
+  // it leads to, in the \\?\ form that is taken apart here.
+  bool FinalPath(const std::string& path, std::string& target) override {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      target = path;
+      return true;
+    }
+    HANDLE file =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Fail();
+    char buffer[MAX_PATH + 8];
+    const DWORD length = GetFinalPathNameByHandleA(file, buffer, sizeof buffer,
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= sizeof buffer) {
+      Fail(length == 0 ? GetLastError() : DWORD(ERROR_FILENAME_EXCED_RANGE));
+      CloseHandle(file);
+      return false;
+    }
+    CloseHandle(file);
+    std::string name(buffer, length);
+    if (name.compare(0, 8, "\\\\?\\UNC\\") == 0)
+      name = "\\" + name.substr(7);
+    else if (name.compare(0, 4, "\\\\?\\") == 0)
+      name = name.substr(4);
+    target = name;
+    return true;
+  }
+
+  std::uint32_t LastError() override { return LastErrorCode; }
+  void ClearLastError() override { LastErrorCode = 0; }
 
   std::string ErrorText(std::uint32_t code) override {
     char buffer[512];

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <limits>
 
+#include "sys/Collation.h"
+
 namespace sys {
 
 bool GetEnv(const std::string& name, std::string& value) {
@@ -34,11 +36,10 @@ std::uint32_t TickCount() {
   return static_cast<std::uint32_t>(ms);
 }
 
+// Notes hold Windows-1252 text, which no POSIX locale describes: the order
+// is our own likeness of the Windows user collation.
 int CompareStrings(const std::string& a, const std::string& b) {
-  // The locale may call distinct strings equal; falling back to the bytes keeps
-  // the order total, so sorting and searching agree.
-  int order = std::strcoll(a.c_str(), b.c_str());
-  return order != 0 ? order : a.compare(b);
+  return CollateAnsi(a, b);
 }
 
 namespace {

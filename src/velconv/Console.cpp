@@ -81,7 +81,8 @@ void TConsoleSink::ShowMessage(unsigned messageId) {
   PrintError(LoadText(messageId));
 }
 
-void TConsoleSink::ShowMessageWith(unsigned messageId, const std::string& argument) {
+void TConsoleSink::ShowMessageWith(unsigned messageId, const std::string& argument1,
+                                   const std::string& argument2) {
   Shown.push_back(messageId);
-  PrintError(FormatText(messageId, argument));
+  PrintError(FormatText(messageId, argument1, argument2));
 }

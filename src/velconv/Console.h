@@ -47,11 +47,17 @@ public:
       : Passwords(passwords), Document(document) {}
 
   bool GetPassword(std::string& password) override;
+  // velconv reads and writes only what its command line names: nothing to ask.
+  TUAnswer Ask(unsigned, bool withCancel, const std::string&, const std::string&) override {
+    return withCancel ? TUAnswer::Cancel : TUAnswer::No;
+  }
   void ShowMessage(unsigned messageId) override;
-  void ShowMessageWith(unsigned messageId, const std::string& argument) override;
+  void ShowMessageWith(unsigned messageId, const std::string& argument1,
+                       const std::string& argument2) override;
   // Progress would only scroll past on standard error.
   void ShowStatus(const std::string&) override {}
   void ClearHint() override {}
+  void ShowBusy(bool) override {}
 
   // The messages shown so far, in order.
   std::vector<unsigned> Shown;

@@ -47,9 +47,12 @@ const char UsageText[] =
     "  convert  reads IN and writes OUT in the format --to names, else the one\n"
     "           OUT's extension names, else native. The document title, times\n"
     "           and save count are kept as read. OUT is replaced only once it\n"
-    "           is completely written. A native OUT of an encrypted IN stays\n"
-    "           encrypted under the same password; --encrypt encrypts a native\n"
-    "           OUT under a new password. Other formats are never encrypted.\n"
+    "           is completely written; it keeps its permissions, a symbolic\n"
+    "           link is written through to the file it names, and a read-only\n"
+    "           OUT is not replaced (status 8). A native OUT of an encrypted\n"
+    "           IN stays encrypted under the same password; --encrypt encrypts\n"
+    "           a native OUT under a new password. Other formats are never\n"
+    "           encrypted.\n"
     "  find     every match that Find Next selects again and again from the start\n"
     "           of the first note on through all notes, one JSON object a line:\n"
     "             {\"note\": INDEX, \"title\", \"pos\", \"match\"}\n"
@@ -342,14 +345,11 @@ int Dump(const TOptions& options) {
   return read.Status;
 }
 
-// A name for the file written before it takes the place of `target`: in the
-// same folder, so that the move cannot cross file systems.
-std::string ScratchName(const std::string& target) {
+// The next name for the file written before it takes the place of
+// `target`: in the same folder, so that the move cannot cross file systems.
+std::string ScratchName(const std::string& target, std::uint16_t& number) {
   const std::size_t separator = target.find_last_of("/\\:");
   const std::string folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
-  std::uint16_t number = 0;
-  if (!sys::RandomBytes(&number, sizeof number))
-    number = static_cast<std::uint16_t>(sys::TickCount());
   for (unsigned tries = 0; tries < 0x10000; ++tries, ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "vel%04x.tmp", static_cast<unsigned>(number));
@@ -358,20 +358,53 @@ std::string ScratchName(const std::string& target) {
   return "";
 }
 
+std::string Reason(std::uint32_t error) {
+  return error != 0 ? ": " + sys::Files().ErrorText(error) : std::string();
+}
+
 // Writes through a scratch file, so that a failed write leaves any existing
-// OUT (which may be IN itself) as it was.
-int WriteReplacing(TVelFile& file, const std::string& target, TVelFormat format,
-                   TConsoleSink& sink) {
-  const std::string scratch = ScratchName(target);
-  int status = scratch.empty() ? StatusCannotCreate : file.WriteFormat(scratch, format);
-  if (status == StatusOk && !sys::Files().Replace(scratch, target)) {
-    PrintError(target + ": " + sys::Files().ErrorText(sys::Files().LastError()));
-    status = StatusWriteError;
+// OUT (which may be IN itself) as it was. The scratch file is created, never
+// opened: a name someone takes meanwhile is passed by. A link as OUT is
+// written through to the file it names; the file keeps its mode, and a
+// read-only one is left alone.
+int WriteReplacing(TVelFile& file, const std::string& out, TVelFormat format, TConsoleSink& sink) {
+  sys::FileSystem& files = sys::Files();
+  std::string target;
+  if (!files.FinalPath(out, target)) {
+    PrintError(out + ": cannot follow the link" + Reason(files.LastError()));
+    return StatusCannotCreate;
+  }
+  if (files.Exists(target) && files.IsReadOnly(target)) {
+    PrintError(out + ": the file is read-only; it was not replaced");
+    return StatusCannotCreate;
+  }
+  std::uint16_t number = 0;
+  if (!sys::RandomBytes(&number, sizeof number))
+    number = static_cast<std::uint16_t>(sys::TickCount());
+  file.CreateNew = true;
+  std::string scratch;
+  int status = StatusCannotCreate;
+  for (unsigned tries = 0; tries < 0x10000; ++tries, ++number) {
+    scratch = ScratchName(target, number);
+    if (scratch.empty()) break;
+    status = file.WriteFormat(scratch, format);
+    if (status != StatusCannotCreate || !files.Exists(scratch)) break;
+  }
+  std::uint32_t error = file.WriteError;
+  if (status == StatusOk) {
+    files.ClearLastError();
+    const sys::Replaced replaced = files.Replace(scratch, target);
+    error = files.LastError();
+    if (replaced == sys::Replaced::No) status = StatusWriteError;
+    if (replaced == sys::Replaced::NotSynced)
+      PrintError("warning: " + out + " was replaced, but the system could not confirm that it " +
+                 "is on the disk" + Reason(error));
   }
   if (status != StatusOk) {
-    if (!scratch.empty()) sys::Files().Delete(scratch);
+    // Only a file this run created is removed.
+    if (!scratch.empty() && status != StatusCannotCreate) files.Delete(scratch);
     sink.ShowMessage(IDS_ERROR_WRITING);
-    PrintError(target + ": " + StatusMeaning(status));
+    PrintError(out + ": " + StatusMeaning(status) + Reason(error));
   }
   return status;
 }

@@ -56,10 +56,14 @@ public:
     password = Password;
     return !Password.empty();
   }
+  TUAnswer Ask(unsigned, bool withCancel, const std::string&, const std::string&) override {
+    return withCancel ? TUAnswer::Cancel : TUAnswer::No;
+  }
   void ShowMessage(unsigned) override {}
-  void ShowMessageWith(unsigned, const std::string&) override {}
+  void ShowMessageWith(unsigned, const std::string&, const std::string&) override {}
   void ShowStatus(const std::string&) override {}
   void ClearHint() override {}
+  void ShowBusy(bool) override {}
   int Asked = 0;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "Documents.h"
 #include "VelTest.h"
+#include "resources/Strings.h"
 #include "resources/resource.h"
 
 namespace e2e {
@@ -16,6 +17,8 @@ struct TFailureCase {
   std::function<bool(const std::string& path)> Make;
   // Typed into the password dialog when one is expected; null for none.
   const char* Password;
+  // Notes the file gave before its damage, offered and refused; 0 for none.
+  int NotesOffered = 0;
 };
 
 void PrintTo(const TFailureCase& c, std::ostream* out) {
@@ -51,6 +54,11 @@ TEST_P(OpenFailure, ReportsAndStartsAnEmptyDocument) {
     ASSERT_TRUE(AnswerPassword(app, c.Password));
   }
   ASSERT_TRUE(Acknowledge(app, "Error reading file"));
+  if (c.NotesOffered > 0) {
+    const TBox offer = app.WaitBox("Vel");
+    ASSERT_EQ(offer.Text, FormatText(IDS_OPEN_DAMAGED, path, std::to_string(c.NotesOffered)));
+    ASSERT_TRUE(app.Press(offer, IDNO));
+  }
   ASSERT_TRUE(Acknowledge(app, "Unable to open document."));
 
   // A new document has no file, so its title is the placeholder name.
@@ -81,7 +89,7 @@ const TFailureCase FailureCases[] = {
     {"Missing", "missing.vel", nullptr, nullptr},
     {"Damaged", "damaged.vel",
      [](const std::string& path) { return WriteFileBytes(path, DamagedImage(ThreeNotes())); },
-     nullptr},
+     nullptr, 1},
     {"WrongPassword", "secret.vel",
      [](const std::string& path) { return WriteEncrypted(path, ThreeNotes(), "right"); }, "wrong"},
 };

@@ -9,13 +9,28 @@ bool TUMainWindowSink::GetPassword(std::string& password) {
   return ::GetPassword(MainWindow, password);
 }
 
+TUAnswer TUMainWindowSink::Ask(unsigned questionId, bool withCancel, const std::string& argument1,
+                               const std::string& argument2) {
+  switch (VelConfirm(MainWindow ? MainWindow->GetHandle() : nullptr, questionId,
+                     withCancel ? MB_YESNOCANCEL : MB_YESNO, argument1, argument2)) {
+    case IDYES:
+      return TUAnswer::Yes;
+    case IDNO:
+      return TUAnswer::No;
+    default:
+      // Also when no box could be shown: the answer that changes nothing.
+      return withCancel ? TUAnswer::Cancel : TUAnswer::No;
+  }
+}
+
 void TUMainWindowSink::ShowMessage(unsigned messageId) {
   VelMessageBox(MainWindow ? MainWindow->GetHandle() : nullptr, messageId, TMessageKind::UserError);
 }
 
-void TUMainWindowSink::ShowMessageWith(unsigned messageId, const std::string& argument) {
+void TUMainWindowSink::ShowMessageWith(unsigned messageId, const std::string& argument1,
+                                       const std::string& argument2) {
   VelMessageBox(MainWindow ? MainWindow->GetHandle() : nullptr, messageId, TMessageKind::UserError,
-                argument);
+                argument1, argument2);
 }
 
 void TUMainWindowSink::ShowStatus(const std::string& text) {
@@ -33,4 +48,15 @@ void TUMainWindowSink::ShowStatus(const std::string& text) {
 
 void TUMainWindowSink::ClearHint() {
   if (MainWindow) MainWindow->RestoreHint();
+}
+
+// The read or write holds the message loop, so no WM_SETCURSOR comes to put
+// the arrow back: the cursor set here stays until the work is done.
+void TUMainWindowSink::ShowBusy(bool busy) {
+  if (busy) {
+    if (BusyDepth++ == 0) CursorBeforeBusy = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    return;
+  }
+  if (BusyDepth == 0) return;
+  if (--BusyDepth == 0) ::SetCursor(CursorBeforeBusy);
 }

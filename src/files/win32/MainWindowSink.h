@@ -1,7 +1,10 @@
 // The program's file sink: passwords through the get-password dialog,
-// read problems in exclamation message boxes and progress in the status
-// bar, all owned by the main window.
+// questions and read problems in message boxes, progress in the status bar,
+// all owned by the main window, and the wait cursor while a file is read
+// or written.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
@@ -17,10 +20,14 @@ public:
   TDecoratedFrame* GetMainWindow() const { return MainWindow; }
 
   bool GetPassword(std::string& password) override;
+  TUAnswer Ask(unsigned questionId, bool withCancel, const std::string& argument1,
+               const std::string& argument2) override;
   void ShowMessage(unsigned messageId) override;
-  void ShowMessageWith(unsigned messageId, const std::string& argument) override;
+  void ShowMessageWith(unsigned messageId, const std::string& argument1,
+                       const std::string& argument2) override;
   void ShowStatus(const std::string& text) override;
   void ClearHint() override;
+  void ShowBusy(bool busy) override;
 
 private:
   // Milliseconds between two repaints of the progress text.
@@ -28,4 +35,6 @@ private:
 
   TDecoratedFrame* MainWindow = nullptr;
   unsigned long LastPaint = 0;  // tick count of the last repaint, 0 when idle
+  int BusyDepth = 0;
+  HCURSOR CursorBeforeBusy = nullptr;
 };

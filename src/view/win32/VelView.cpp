@@ -202,6 +202,14 @@ bool TVelView::Notify(unsigned event, std::intptr_t item) {
     case TDocument::CommitRequest:
       Commit(item != 0);
       return true;
+    case TVelDocument::PendingEdit:
+      // Lent for a copy, not stored: the editor keeps its change and its Undo.
+      if (Current >= 0 && Editor->IsModified()) {
+        auto* pending = reinterpret_cast<TVelDocument::TPendingEdit*>(item);
+        pending->Index = Current;
+        pending->Text = Editor->GetText();
+      }
+      return true;
     case TDocument::RevertRequest:
       ReloadCurrent();
       return true;
