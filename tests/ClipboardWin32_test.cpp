@@ -1,6 +1,5 @@
 // The note commands on the real clipboard. Message boxes are closed by a
-// watcher thread, which records what they said, so a test that shows one
-// cannot hang and one that shows none can tell.
+// watcher thread (MessageBoxWatcher.h), which records what they said.
 #include "exchange/win32/Clipboard.h"
 
 #include <windows.h>
@@ -25,6 +24,8 @@
 #include "model/NoteArray.h"
 #include "model/VelDocument.h"
 #include "resources/Strings.h"
+
+#include "MessageBoxWatcher.h"
 
 namespace {
 
@@ -71,61 +72,6 @@ std::string ClipboardText() {
 }
 
 // ---- Message boxes
-
-BOOL CALLBACK FindBox(HWND window, LPARAM lParam) {
-  char className[32] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (std::string(className) != "#32770" || !IsWindowVisible(window)) return TRUE;
-  *reinterpret_cast<HWND*>(lParam) = window;
-  return FALSE;
-}
-
-// Watches one thread for message boxes, records their caption and text and
-// presses OK.
-class TBoxWatcher {
-public:
-  explicit TBoxWatcher(DWORD thread) : Thread([this, thread] { Watch(thread); }) {}
-  ~TBoxWatcher() {
-    Stop = true;
-    Thread.join();
-  }
-
-  std::vector<std::string> Texts() {
-    std::lock_guard<std::mutex> lock(Guard);
-    return Seen;
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(Guard);
-    Seen.clear();
-  }
-
-private:
-  void Watch(DWORD thread) {
-    HWND handled = nullptr;
-    while (!Stop) {
-      HWND box = nullptr;
-      EnumThreadWindows(thread, FindBox, reinterpret_cast<LPARAM>(&box));
-      if (box && box != handled) {
-        char caption[64] = {};
-        char text[512] = {};
-        GetWindowTextA(box, caption, sizeof caption);
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);  // the box's message
-        {
-          std::lock_guard<std::mutex> lock(Guard);
-          Seen.push_back(std::string(caption) + ": " + text);
-        }
-        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        handled = box;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-
-  std::atomic<bool> Stop{false};
-  std::mutex Guard;
-  std::vector<std::string> Seen;
-  std::thread Thread;
-};
 
 std::string Box(unsigned id) {
   return "Vel: " + LoadText(id);

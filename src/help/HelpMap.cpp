@@ -1,0 +1,37 @@
+#include "help/HelpMap.h"
+
+const char HelpFileName[] = "vel32.chm";
+const char HelpContentsTopic[] = "contents.htm";
+const char HelpUsingTopic[] = "using_help.htm";
+
+const std::vector<THelpContext>& HelpContexts() {
+  static const std::vector<THelpContext> contexts = {
+#define VEL_HELP_CONTEXT(context, topic) {context, topic},
+#include "help/HelpContexts.def"
+#undef VEL_HELP_CONTEXT
+  };
+  return contexts;
+}
+
+std::string HelpTopic(unsigned context) {
+  for (const THelpContext& entry : HelpContexts()) {
+    if (entry.Context == context) return entry.Topic;
+  }
+  return std::string();
+}
+
+std::string HelpFileBeside(const std::string& programPath) {
+  const std::size_t separator = programPath.find_last_of("\\/:");
+  const std::string folder =
+      separator == std::string::npos ? std::string() : programPath.substr(0, separator + 1);
+  return folder + HelpFileName;
+}
+
+std::string HelpTopicUrl(const std::string& helpFile, const std::string& topic) {
+  return helpFile + "::/" + topic;
+}
+
+std::string HelpContextUrl(const std::string& helpFile, unsigned context) {
+  const std::string topic = HelpTopic(context);
+  return HelpTopicUrl(helpFile, topic.empty() ? HelpContentsTopic : topic);
+}
