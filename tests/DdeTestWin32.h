@@ -56,8 +56,15 @@ public:
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
     if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return;
-    CreatePipe(&outRead, &outWrite, &inherit, 0);
-    CreatePipe(&errRead, &errWrite, &inherit, 0);
+    if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) {
+      CloseHandle(inRead);
+      CloseHandle(inWrite);
+      return;
+    }
+    if (!CreatePipe(&errRead, &errWrite, &inherit, 0)) {
+      for (HANDLE handle : {inRead, inWrite, outRead, outWrite}) CloseHandle(handle);
+      return;
+    }
     SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);

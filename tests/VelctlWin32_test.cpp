@@ -16,10 +16,13 @@ TEST(VelctlWin32, HelpAndUsageErrors) {
   EXPECT_EQ(help.Output.rfind("usage: velctl", 0), 0u) << help.Output;
   EXPECT_NE(help.Output.find("Exit status"), std::string::npos);
 
-  for (const char* arguments :
-       {"", "bogus", "request", "request a b", "poke Value", "poke a b c", "exec", "watch",
-        "--topic", "--topic= request Value", "--timeout 0 request Value",
-        "--timeout x request Value", "--timeout=99999999 request Value", "--frob request Value"}) {
+  for (const std::string& arguments : std::vector<std::string>{
+           "", "bogus", "request", "request a b", "poke Value", "poke a b c", "exec", "watch",
+           "--topic", "--topic= request Value", "--timeout 0 request Value",
+           "--timeout x request Value", "--timeout=99999999 request Value",
+           "--timeout 4000001 request Value", "--frob request Value", "request \"\"",
+           "--topic " + std::string(256, 't') + " request Value",
+           "watch " + std::string(256, 'i')}) {
     SCOPED_TRACE(arguments);
     const TVelctlRun run = RunVelctl(arguments);
     EXPECT_EQ(run.Exit, ExitUsage);

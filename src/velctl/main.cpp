@@ -66,14 +66,23 @@ int UsageError(const std::string& text) {
   return ExitUsage;
 }
 
+// Longer waits would not fit DDEML's millisecond count.
+constexpr unsigned long MaxTimeoutSeconds = 4000000;
+// DDE names are atoms.
+constexpr std::size_t MaxNameLength = 255;
+
 bool ParseSeconds(const std::string& text, DWORD& ms) {
   if (text.empty() || text.size() > 7) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
   const unsigned long seconds = std::strtoul(text.c_str(), nullptr, 10);
-  if (seconds == 0) return false;
+  if (seconds == 0 || seconds > MaxTimeoutSeconds) return false;
   ms = static_cast<DWORD>(seconds * 1000);
   return true;
+}
+
+bool IsName(const std::string& name) {
+  return !name.empty() && name.size() <= MaxNameLength;
 }
 
 // False with a message for a command line velctl cannot follow.
@@ -102,13 +111,14 @@ bool ParseOptions(int argc, char** argv, TOptions& options, std::string& error) 
     } else if (word == "--help" || word == "-h") {
       options.Help = true;
     } else if (name == "--topic") {
-      if (!value(options.Topic) || options.Topic.empty()) {
-        error = "--topic needs a topic name";
+      if (!value(options.Topic) || !IsName(options.Topic)) {
+        error = "--topic needs a topic name of 1 to 255 characters";
         return false;
       }
     } else if (name == "--timeout") {
       if (!value(text) || !ParseSeconds(text, options.TimeoutMs)) {
-        error = "--timeout needs a number of seconds from 1 to 9999999";
+        error =
+            "--timeout needs a number of seconds from 1 to " + std::to_string(MaxTimeoutSeconds);
         return false;
       }
     } else {
@@ -246,6 +256,8 @@ int Run(int argc, char** argv) {
   if (options.Words.size() != chosen->Words)
     return UsageError(command + (options.Words.size() < chosen->Words ? " needs more words"
                                                                       : " has too many words"));
+  if (command != "exec" && !IsName(options.Words[1]))
+    return UsageError("an item name has 1 to 255 characters");
 
   TDdeClient client;
   if (!client.IsReady()) {

@@ -92,7 +92,13 @@ HDDEDATA TDdeClient::Transact(UINT type, const std::string& item, UINT format,
   // A wait of "forever" would read as the asynchronous marker.
   if (timeoutMs == TIMEOUT_ASYNC) --timeoutMs;
   HSZ itemHandle = nullptr;
-  if (!item.empty()) itemHandle = DdeCreateStringHandleA(Instance, item.c_str(), CP_WINANSI);
+  if (!item.empty()) {
+    itemHandle = DdeCreateStringHandleA(Instance, item.c_str(), CP_WINANSI);
+    if (itemHandle == nullptr) {
+      Error = DMLERR_INVALIDPARAMETER;
+      return nullptr;
+    }
+  }
   // Text goes with its closing zero byte.
   LPBYTE bytes =
       data != nullptr ? reinterpret_cast<LPBYTE>(const_cast<char*>(data->c_str())) : nullptr;
