@@ -1,0 +1,453 @@
+// The server layer in a process of its own (DdeTestServer.cpp), driven by a
+// client with its own DDEML code, by the raw DDE protocol and by velctl.
+#include "dde/win32/DdeServer.h"
+
+#include <dde.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DdeTestWin32.h"
+
+namespace {
+
+const char Service[] = "vel32";
+const char NoData[] = "(no data)";
+
+// A text as the server sends it: with its closing zero byte.
+std::string Sent(const std::string& text) {
+  return text + '\0';
+}
+
+// A DDEML client written for the tests, apart from the layer's own client.
+class TRawClient {
+public:
+  // Wine lets one client instance hold only one conversation per topic;
+  // more clients are more objects.
+  TRawClient() {
+    DdeInitializeA(&Instance, Callback, APPCMD_CLIENTONLY, 0);
+    Current() = Instance;
+  }
+  ~TRawClient() {
+    for (HCONV conversation : Conversations) DdeDisconnect(conversation);
+    DdeUninitialize(Instance);
+    if (Current() == Instance) Current() = 0;
+  }
+  TRawClient(const TRawClient&) = delete;
+  TRawClient& operator=(const TRawClient&) = delete;
+
+  HCONV Connect(const std::string& topic, const std::string& service = Service) {
+    const HSZ serviceHandle = Handle(service);
+    const HSZ topicHandle = Handle(topic);
+    const HCONV conversation = DdeConnect(Instance, serviceHandle, topicHandle, nullptr);
+    DdeFreeStringHandle(Instance, topicHandle);
+    DdeFreeStringHandle(Instance, serviceHandle);
+    if (conversation != nullptr) Conversations.push_back(conversation);
+    return conversation;
+  }
+  void Disconnect(HCONV conversation) {
+    DdeDisconnect(conversation);
+    Conversations.erase(std::remove(Conversations.begin(), Conversations.end(), conversation),
+                        Conversations.end());
+  }
+  // Every byte of the reply, or NoData.
+  std::string Request(HCONV conversation, const std::string& item, UINT format = CF_TEXT) {
+    const HSZ itemHandle = Handle(item);
+    const HDDEDATA data = DdeClientTransaction(nullptr, 0, conversation, itemHandle, format,
+                                               XTYP_REQUEST, 5000, nullptr);
+    DdeFreeStringHandle(Instance, itemHandle);
+    std::string bytes = NoData;
+    if (data != nullptr) {
+      bytes.resize(DdeGetData(data, nullptr, 0, 0));
+      DdeGetData(data, reinterpret_cast<LPBYTE>(&bytes[0]), static_cast<DWORD>(bytes.size()), 0);
+      DdeFreeDataHandle(data);
+    }
+    // Wine's server side acknowledges the acknowledgement of the data; the
+    // stray answer must arrive before the next request is sent.
+    PumpMessages(100);
+    return bytes;
+  }
+  // The text of the reply, or NoData.
+  std::string RequestText(HCONV conversation, const std::string& item) {
+    std::string bytes = Request(conversation, item);
+    if (bytes != NoData && !bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+    return bytes;
+  }
+  bool Execute(HCONV conversation, const std::string& text, DWORD timeoutMs = 10000) {
+    return Transact(conversation, XTYP_EXECUTE, nullptr, 0, text, timeoutMs);
+  }
+  bool Poke(HCONV conversation, const std::string& item, const std::string& text) {
+    const HSZ itemHandle = Handle(item);
+    const bool done = Transact(conversation, XTYP_POKE, itemHandle, CF_TEXT, text);
+    DdeFreeStringHandle(Instance, itemHandle);
+    return done;
+  }
+  bool StartHotLink(HCONV conversation, const std::string& item) {
+    const HSZ itemHandle = Handle(item);
+    const bool done = DdeClientTransaction(nullptr, 0, conversation, itemHandle, CF_TEXT,
+                                           XTYP_ADVSTART, 5000, nullptr) != nullptr;
+    DdeFreeStringHandle(Instance, itemHandle);
+    return done;
+  }
+  // Whether DDEML still counts the conversation as connected.
+  static bool IsConnected(HCONV conversation) {
+    CONVINFO info{};
+    info.cb = sizeof info;
+    return DdeQueryConvInfo(conversation, QID_SYNC, &info) != 0 &&
+           (info.wStatus & ST_CONNECTED) != 0;
+  }
+
+  // Hot-link values received, as "conversation:item=value", in order.
+  static std::vector<std::string>& Advised() {
+    static std::vector<std::string> advised;
+    return advised;
+  }
+  static std::string Advice(HCONV conversation, const std::string& item, const std::string& text) {
+    return std::to_string(reinterpret_cast<std::uintptr_t>(conversation)) + ":" + item + "=" + text;
+  }
+
+private:
+  HSZ Handle(const std::string& text) {
+    return DdeCreateStringHandleA(Instance, text.c_str(), CP_WINANSI);
+  }
+  // The server's acknowledgement: Wine's client answers a refused poke as
+  // done, but passes the acknowledgement's flags on, as Windows does.
+  bool Transact(HCONV conversation, UINT type, HSZ item, UINT format, const std::string& text,
+                DWORD timeoutMs = 10000) {
+    DWORD result = 0;
+    return DdeClientTransaction(reinterpret_cast<LPBYTE>(const_cast<char*>(text.c_str())),
+                                static_cast<DWORD>(text.size() + 1), conversation, item, format,
+                                type, timeoutMs, &result) != nullptr &&
+           (LOWORD(result) & DDE_FACK) != 0;
+  }
+  static HDDEDATA CALLBACK Callback(UINT type, UINT, HCONV conversation, HSZ, HSZ item,
+                                    HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+    if (type != XTYP_ADVDATA) return nullptr;
+    char name[256] = "";
+    DdeQueryStringA(Current(), item, name, sizeof name, CP_WINANSI);
+    std::string text(DdeGetData(data, nullptr, 0, 0), '\0');
+    if (!text.empty())
+      DdeGetData(data, reinterpret_cast<LPBYTE>(&text[0]), static_cast<DWORD>(text.size()), 0);
+    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+    Advised().push_back(Advice(conversation, name, text));
+    return reinterpret_cast<HDDEDATA>(DDE_FACK);
+  }
+  static DWORD& Current() {
+    static DWORD instance = 0;
+    return instance;
+  }
+
+  DWORD Instance = 0;
+  std::vector<HCONV> Conversations;
+};
+
+// The topics that answer a wild connect, by the raw protocol: a broadcast
+// WM_DDE_INITIATE and the WM_DDE_ACK replies, each conversation then ended.
+class TWildConnect {
+public:
+  static std::vector<std::string> Topics(const char* service, const char* topic) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "VelWildConnectTest";
+    RegisterClassA(&windowClass);
+    const HWND window = CreateWindowA("VelWildConnectTest", "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                      nullptr, windowClass.hInstance, nullptr);
+    Found().clear();
+    Servers().clear();
+    const ATOM serviceAtom = service != nullptr ? GlobalAddAtomA(service) : 0;
+    const ATOM topicAtom = topic != nullptr ? GlobalAddAtomA(topic) : 0;
+    SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(window),
+                 MAKELPARAM(serviceAtom, topicAtom));
+    if (serviceAtom != 0) GlobalDeleteAtom(serviceAtom);
+    if (topicAtom != 0) GlobalDeleteAtom(topicAtom);
+    for (HWND server : Servers())
+      PostMessageA(server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(window), 0);
+    PumpMessages(200);
+    DestroyWindow(window);
+    std::vector<std::string> found = Found();
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_DDE_ACK) return DefWindowProcA(window, message, wParam, lParam);
+    // The reply to an initiate carries the service and topic atoms unpacked.
+    const ATOM serviceAtom = LOWORD(lParam);
+    const ATOM topicAtom = HIWORD(lParam);
+    char service[256] = "";
+    char topic[256] = "";
+    GlobalGetAtomNameA(serviceAtom, service, sizeof service);
+    GlobalGetAtomNameA(topicAtom, topic, sizeof topic);
+    Found().push_back(std::string(service) + "|" + topic);
+    Servers().push_back(reinterpret_cast<HWND>(wParam));
+    GlobalDeleteAtom(serviceAtom);
+    GlobalDeleteAtom(topicAtom);
+    return 0;
+  }
+  static std::vector<std::string>& Found() {
+    static std::vector<std::string> found;
+    return found;
+  }
+  static std::vector<HWND>& Servers() {
+    static std::vector<HWND> servers;
+    return servers;
+  }
+};
+
+class DdeServerWin32 : public TServedSuite {
+protected:
+  void SetUp() override {
+    TServedSuite::SetUp();
+    if (HasFatalFailure()) return;
+    Editor = Client.Connect("Editor");
+    ASSERT_NE(Editor, nullptr);
+    Log();
+    TRawClient::Advised().clear();
+  }
+
+  // What the server's commands and handlers did since the last look.
+  std::string Log() { return Client.RequestText(Editor, "Log"); }
+
+  TRawClient Client;
+  HCONV Editor = nullptr;
+};
+
+TEST_F(DdeServerWin32, ConnectsToItsOwnTopicsOnly) {
+  EXPECT_NE(Client.Connect("System"), nullptr);
+  TRawClient other;
+  EXPECT_NE(other.Connect("eDITOR"), nullptr);
+  EXPECT_EQ(Client.Connect("Nowhere"), nullptr);
+  EXPECT_EQ(Client.Connect("Editor", "vel32x"), nullptr);
+  // The unknown topic went on to the fallback; the other service never came.
+  EXPECT_EQ(Log(), "fallback-connect<Nowhere><>");
+}
+
+TEST_F(DdeServerWin32, WildConnectsByTheRawProtocol) {
+  const std::vector<std::string> both = {"vel32|Editor", "vel32|System"};
+  EXPECT_EQ(TWildConnect::Topics(Service, nullptr), both);
+  EXPECT_EQ(TWildConnect::Topics(nullptr, nullptr), both);
+  EXPECT_EQ(TWildConnect::Topics(Service, "System"), std::vector<std::string>{"vel32|System"});
+  EXPECT_EQ(TWildConnect::Topics(nullptr, "Editor"), std::vector<std::string>{"vel32|Editor"});
+  EXPECT_TRUE(TWildConnect::Topics(Service, "Nowhere").empty());
+  EXPECT_TRUE(TWildConnect::Topics("vel32x", nullptr).empty());
+  // Names are matched ignoring case (an atom keeps the spelling it was made with).
+  const std::vector<std::string> upper = TWildConnect::Topics("VEL32", "SYSTEM");
+  ASSERT_EQ(upper.size(), 1u);
+  EXPECT_EQ(CharUpperA(std::string(upper[0]).data()), std::string("VEL32|SYSTEM"));
+  // The server answers a plain connect as before once those have ended.
+  EXPECT_NE(Client.Connect("System"), nullptr);
+}
+
+TEST_F(DdeServerWin32, SystemItems) {
+  const HCONV system = Client.Connect("System");
+  ASSERT_NE(system, nullptr);
+  struct TCase {
+    HCONV Conversation;
+    std::string Item;
+    std::string Bytes;
+  };
+  const std::vector<TCase> cases = {
+      {system, "Topics", Sent("Editor\tSystem")},
+      {system, "SysItems", Sent("Version\tProtocols\tSysItems\tTopics\tFormats\tTopicItemList")},
+      {system, "TopicItemList",
+       Sent("Version\tProtocols\tSysItems\tTopics\tFormats\tTopicItemList")},
+      {system, "Formats", Sent("TEXT")},
+      {system, "Protocols", Sent("Execute Control 1")},
+      {system, "Version", Sent("1.2.0")},
+      {system, "VERSION", Sent("1.2.0")},
+      {Editor, "TopicItemList",
+       Sent("PokeOnly\tExported\tWaiting\tLog\tValue\tFormats\tTopicItemList")},
+      {Editor, "Formats", Sent("TEXT")},
+      {system, "Value", NoData},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Item);
+    EXPECT_EQ(Client.Request(c.Conversation, c.Item), c.Bytes);
+  }
+  // Only as text.
+  EXPECT_EQ(Client.Request(system, "Topics", CF_OEMTEXT), NoData);
+  EXPECT_EQ(Client.Request(Editor, "Value", CF_UNICODETEXT), NoData);
+  EXPECT_EQ(Log(),
+            "fallback-request<System><Value> fallback-request<System><Topics> "
+            "fallback-request<Editor><Value>");
+  // The program's own file exports the callback by its plain name.
+  EXPECT_EQ(Client.RequestText(Editor, "Exported"), "yes");
+}
+
+TEST_F(DdeServerWin32, ExecuteEdgeCases) {
+  struct TCase {
+    std::string Text;
+    bool Done;
+    std::string Log;
+    std::string Result;
+  };
+  const std::string tooMany = "[Many(" + std::string(dde::MaxArguments, ',') + ")]";
+  const std::vector<TCase> cases = {
+      {"[FileSave]", true, "FileSave", "OK"},
+      {"[FileSave()]", false, "", "Too many arguments"},
+      {"[ noteselect ( 2 ) ]", true, "NoteSelect<2>", "OK"},
+      {"[NoteAdd(\"a, \"\"b\"\" and c\")]", true, "NoteAdd<a, \"b\" and c>", "OK"},
+      {"[Insert(\"C:\\\\notes\\\\a.vel\")]", true, "Insert<C:\\notes\\a.vel>", "OK"},
+      {"[Insert(a,b)]", false, "", "Too many arguments"},
+      {"[Insert(\"a\" ,\"b\")]", false, "", "Missing ')'"},
+      {"[FileSave][Bogus][FileNew]", false, "FileSave", "Invalid Command"},
+      {"[FileSave][Fail(why)][FileNew]", false, "FileSave Fail<why>", "Error: why"},
+      {"[CaretRight(2,1)] \r\n", true, "CaretRight<2><1>", "OK"},
+      {"[Insert]", false, "", "Too few arguments"},
+      {"[FileSave", false, "", "Missing ']'"},
+      {" \t\r\n", false, "", "Missing '['"},
+      {"", false, "", "Missing '['"},
+      {tooMany, false, "", "Too many arguments"},
+      {"[Insert(\"caf\xe9 \x80\")]", true, "Insert<caf\xe9 \x80>", "OK"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    ASSERT_TRUE(Client.Execute(Editor, "[Result(r)]"));
+    EXPECT_EQ(Client.Execute(Editor, c.Text), c.Done);
+    EXPECT_EQ(Log(), c.Log);
+    EXPECT_EQ(Client.Request(Editor, "r"), Sent(c.Result));
+  }
+
+  // The result item is read once; a result item of nothing new reads empty.
+  ASSERT_TRUE(Client.Execute(Editor, "[Result(r)]"));
+  EXPECT_EQ(Client.Request(Editor, "r"), Sent(""));
+  EXPECT_EQ(Client.Request(Editor, "r"), NoData);
+  // A topic without commands takes no Execute.
+  const HCONV system = Client.Connect("System");
+  EXPECT_FALSE(Client.Execute(system, "[FileSave]"));
+  EXPECT_EQ(Log(), "fallback-request<Editor><r>");
+}
+
+TEST_F(DdeServerWin32, PokesAdviseEveryOtherLinkedClient) {
+  TRawClient other;
+  const HCONV linked = other.Connect("Editor");
+  ASSERT_TRUE(other.StartHotLink(linked, "Value"));
+  TChildProcess watcher("\"" + VelctlPath() + "\" watch Value");
+  // velctl has its link once a poke reaches it; poke until one does.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        Client.Poke(Editor, "Value", "first");
+        PumpMessages(50);
+        return !watcher.Output().empty() || watcher.ExitCode() != STILL_ACTIVE;
+      },
+      10000))
+      << watcher.Errors();
+  PumpMessages(200);
+  const std::size_t seen = watcher.Output().size();
+  TRawClient::Advised().clear();
+
+  EXPECT_FALSE(Client.Poke(Editor, "Value", "refuse"));
+  EXPECT_TRUE(Client.Poke(Editor, "Value", "second"));
+  const std::string advice = TRawClient::Advice(linked, "Value", "second");
+  EXPECT_TRUE(PumpUntil([&] { return watcher.Output().size() > seen; }, 5000));
+  PumpMessages(200);
+  EXPECT_EQ(watcher.Output().substr(seen), "second\r\n");
+  EXPECT_TRUE(PumpUntil([&] { return !TRawClient::Advised().empty(); }, 5000));
+  PumpMessages(200);
+  EXPECT_EQ(TRawClient::Advised(), std::vector<std::string>{advice});
+  EXPECT_EQ(Client.RequestText(Editor, "Value"), "second");
+
+  // A poke-only item takes pokes and gives no value.
+  EXPECT_TRUE(Client.Poke(Editor, "PokeOnly", "x"));
+  EXPECT_EQ(Client.RequestText(Editor, "PokeOnly"), NoData);
+  EXPECT_FALSE(Client.Poke(Editor, "Nothing", "x"));
+  const std::string log = Log();
+  EXPECT_NE(log.find("poke<refuse> poke<second> PokeOnly<x> fallback-poke<Editor><Nothing>"),
+            std::string::npos)
+      << log;
+  watcher.Kill();
+}
+
+TEST_F(DdeServerWin32, OutcomesGoToTheConversationThatAsked) {
+  // A newer conversation in another program: velctl's hot link.
+  TChildProcess watcher("\"" + VelctlPath() + "\" watch Value");
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        Client.Poke(Editor, "Value", "linked");
+        PumpMessages(50);
+        return !watcher.Output().empty() || watcher.ExitCode() != STILL_ACTIVE;
+      },
+      10000));
+  EXPECT_FALSE(Client.Execute(Editor, "[Result(r)][Fail(older)]"));
+  EXPECT_EQ(Client.RequestText(Editor, "r"), "Error: older");
+  watcher.Kill();
+
+  TRawClient second;
+  const HCONV newer = second.Connect("Editor");
+  ASSERT_NE(newer, nullptr);
+  ASSERT_TRUE(Client.Execute(Editor, "[Result(r)]"));
+  ASSERT_TRUE(second.Execute(newer, "[Result(r)]"));
+  EXPECT_FALSE(Client.Execute(Editor, "[Fail(older)]"));
+  EXPECT_EQ(second.RequestText(newer, "r"), "");
+  EXPECT_EQ(Client.RequestText(Editor, "r"), "Error: older");
+
+  // After a client leaves, a later Execute of another uses its own record.
+  ASSERT_TRUE(Client.Execute(Editor, "[Result(r)]"));
+  TRawClient third;
+  const HCONV leaving = third.Connect("Editor");
+  ASSERT_TRUE(third.Execute(leaving, "[Result(r)]"));
+  third.Disconnect(leaving);
+  PumpMessages(100);
+  EXPECT_TRUE(Client.Execute(Editor, "[FileNew]"));
+  EXPECT_EQ(Client.RequestText(Editor, "r"), "OK");
+}
+
+TEST_F(DdeServerWin32, OutcomesStayApartWhileACommandWaits) {
+  // velctl's commands run a modal loop; meanwhile an older client sends its
+  // own and reads their outcome. (Connecting meanwhile would wait under Wine,
+  // whose client does not answer sent messages during a transaction.)
+  TRawClient other;
+  const HCONV older = other.Connect("Editor");
+  ASSERT_NE(older, nullptr);
+  TChildProcess velctl("\"" + VelctlPath() + "\" exec \"[Wait(1500)][Fail(late)]\"");
+  ASSERT_TRUE(PumpUntil([&] { return Client.RequestText(Editor, "Waiting") == "yes"; }, 10000));
+  EXPECT_TRUE(other.Execute(older, "[Result(mine)][FileSave]"));
+  EXPECT_EQ(other.RequestText(older, "mine"), "OK");
+  EXPECT_EQ(Client.RequestText(Editor, "Waiting"), "yes");
+  ASSERT_TRUE(velctl.Wait(15000));
+  EXPECT_EQ(velctl.ExitCode(), 1u) << velctl.Errors();
+  EXPECT_EQ(velctl.Output(), "Error: late\r\n");
+  EXPECT_EQ(Log(), "Wait<1500> FileSave Fail<late>");
+}
+
+TEST_F(DdeServerWin32, ClientThatLeavesDuringACommandDoesNoHarm) {
+  {
+    TRawClient leaving;
+    const HCONV conversation = leaving.Connect("Editor");
+    ASSERT_TRUE(leaving.Execute(conversation, "[Result(r)]"));
+    // It gives up waiting while the command's modal loop runs, and goes.
+    EXPECT_FALSE(leaving.Execute(conversation, "[Wait(800)][FileSave]", 200));
+  }
+  PumpMessages(1200);
+  EXPECT_EQ(Log(), "Wait<800> FileSave");
+  EXPECT_TRUE(Client.Execute(Editor, "[Result(r)][FileNew]"));
+  EXPECT_EQ(Client.RequestText(Editor, "r"), "OK");
+}
+
+TEST_F(DdeServerWin32, TopicsComeAndGoWhileRunning) {
+  ASSERT_TRUE(Client.Execute(Editor, "[AddTopic(Spare)]"));
+  const HCONV system = Client.Connect("System");
+  EXPECT_EQ(Client.RequestText(system, "Topics"), "Spare\tEditor\tSystem");
+  const HCONV spare = Client.Connect("Spare");
+  ASSERT_NE(spare, nullptr);
+  EXPECT_EQ(Client.RequestText(spare, "Here"), "Spare");
+
+  // Removing the topic ends its conversations from the server's side. (Wine
+  // leaves the client's end open, so the server must answer it no more.)
+  ASSERT_TRUE(Client.Execute(Editor, "[DropTopic(Spare)]"));
+  EXPECT_EQ(Client.RequestText(system, "Topics"), "Editor\tSystem");
+  EXPECT_EQ(Client.RequestText(spare, "Here"), NoData);
+  TRawClient other;
+  EXPECT_EQ(other.Connect("Spare"), nullptr);
+  EXPECT_TRUE(TRawClient::IsConnected(Editor));
+  EXPECT_EQ(
+      Log(),
+      "AddTopic<Spare> DropTopic<Spare> fallback-request<Spare><Here> fallback-connect<Spare><>");
+}
+
+}  // namespace
