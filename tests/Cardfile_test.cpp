@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -70,6 +71,8 @@ class CardfileTest : public ::testing::Test {
 protected:
   TestDir Dir{"cardfile"};
   RecordingSink Sink;
+  // Each count comes an interval after the one before, so every one is shown.
+  TestClock Clock{0, TUProgress::Interval};
   TNoteArray Notes;
   TVelFile File{&Notes, &Sink};
 

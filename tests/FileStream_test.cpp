@@ -277,3 +277,42 @@ TEST(Progress, ShowsCountAndTotalThenClears) {
   TUProgress silent(nullptr, "Notes Read", 0);
   silent.Update(1);
 }
+
+// Progress comes once per note; the text is made and shown only the first
+// time, then once per interval, and the last count at the end.
+TEST(Progress, ShowsAtMostOncePerIntervalAndTheLastCountAtTheEnd) {
+  struct TCase {
+    const char* Name;
+    std::uint32_t Start;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Updates;  // time, count
+    std::vector<std::string> Shown;
+  };
+  const std::vector<TCase> cases = {
+      {"throttled",
+       0,
+       {{0, 1}, {50, 2}, {99, 3}, {100, 4}, {150, 5}},
+       {"Writing: 1/9", "Writing: 4/9", "Writing: 5/9", ""}},
+      {"last count already shown",
+       0,
+       {{0, 1}, {40, 2}, {140, 3}},
+       {"Writing: 1/9", "Writing: 3/9", ""}},
+      {"no update: only cleared", 0, {}, {""}},
+      {"across the clock's wrap",
+       0xFFFFFFF0u,
+       {{0xFFFFFFF0u, 1}, {0x53, 2}, {0x54, 3}},
+       {"Writing: 1/9", "Writing: 3/9", ""}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestClock clock(c.Start);
+    RecordingSink sink;
+    {
+      TUProgress progress(&sink, "Writing", 9);
+      for (const auto& [time, count] : c.Updates) {
+        clock.Set(time);
+        progress.Update(count);
+      }
+    }
+    EXPECT_EQ(sink.Statuses, c.Shown);
+  }
+}

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "config/UserConfig.h"
 #include "files/Cipher.h"
+#include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
 #include "model/NoteArray.h"
@@ -521,6 +522,8 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
 
 TEST(NativeFormat, ProgressShowsCounts) {
   TestDir dir("native-progress");
+  // Every count comes an interval after the one before, so each is shown.
+  TestClock clock(0, TUProgress::Interval);
   TNoteArray notes;
   for (int i = 0; i < 12; ++i) Fill(notes, {{"note " + std::to_string(100 + i), "text"}});
   RecordingSink writeSink;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -37,6 +38,8 @@ class TextFormatTest : public ::testing::Test {
 protected:
   TestDir Dir{"text"};
   RecordingSink Sink;
+  // Each count comes an interval after the one before, so every one is shown.
+  TestClock Clock{0, TUProgress::Interval};
   TNoteArray Notes;
   TVelFile File{&Notes, &Sink};
 
