@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "files/FileStream.h"
 #include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
@@ -223,9 +224,11 @@ TEST_F(CsvTest, FilesThatCannotBeOpened) {
 }
 
 TEST_F(CsvTest, EveryWriteFailureIsReported) {
-  for (int i = 0; i < 10; ++i)
+  // Ten notes of 300 bytes for every 512 of a stream transfer.
+  const int notes = 10 * TUFileBuf::DataSize / 512;
+  for (int i = 0; i < notes; ++i)
     Add("note " + std::to_string(i),
-        std::string(150, char('a' + i)) + "\r\n" + std::string(150, 'z'));
+        std::string(150, char('a' + i % 26)) + "\r\n" + std::string(150, 'z'));
   const std::string path = Dir.File("fail.csv");
   ExpectEveryWriteFailureReported([&] { return File.WriteCsv(path); });
 }

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "config/UserConfig.h"
 #include "files/Cipher.h"
+#include "files/FileStream.h"
 #include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
@@ -581,7 +582,10 @@ TEST(NativeFormat, EveryFailedWriteIsAWriteError) {
     TestDir dir("native-faults");
     const std::string path = dir.File("out.vel");
     TNoteArray notes;
-    for (int i = 0; i < 6; ++i) Fill(notes, {{"note " + std::to_string(i), std::string(400, 'z')}});
+    // Six notes of 400 bytes for every 512 of a stream transfer.
+    const std::size_t size = 400 * std::size_t(TUFileBuf::DataSize) / 512;
+    for (int i = 0; i < 6; ++i)
+      Fill(notes, {{"note " + std::to_string(i), std::string(size, 'z')}});
     TVelFile file(&notes);
     file.Encrypted = encrypted;
     file.Password = "pw";
