@@ -4,8 +4,8 @@
 // start, velconv.exe (VELCONV_EXE) reading the same document ("info"): the
 // time from process creation until the main window's caption names the
 // document and its title list holds every note, beside the time a process
-// takes to read the file and end. Writes the 8000-note benchmark document
-// first when DOCUMENT does not exist.
+// takes to read the file and end, and vel32.exe starting without a document.
+// Writes the 8000-note benchmark document first when DOCUMENT does not exist.
 #include <windows.h>
 
 #include <cstdio>
@@ -98,6 +98,34 @@ TPhases MeasureStart(const std::string& document, std::string& error) {
   return phases;
 }
 
+// vel32.exe without a document: seconds until its view of a new document
+// shows, the part of every start that no document changes.
+double MeasureEmptyStart(std::string& error) {
+  e2e::TVelProcess app;
+  const double start = Now();
+  if (!app.Start({}, error)) return -1;
+  while (Now() - start < 60) {
+    HWND frame = app.Frame() ? app.Frame() : app.WaitMainWindow(0);
+    if (frame && app.List()) {
+      const std::string caption = e2e::WindowText(frame);
+      if (caption.size() > 6 && caption.compare(caption.size() - 6, 6, " - Vel") == 0) break;
+    }
+    if (!app.Running()) {
+      error = "vel32.exe ended before showing a new document";
+      return -1;
+    }
+    Sleep(1);
+  }
+  const double seconds = Now() - start;
+  app.Close();
+  DWORD status = 0;
+  if (!app.WaitExit(status)) {
+    error = "vel32.exe did not end on WM_CLOSE; " + app.DescribeBoxes();
+    return -1;
+  }
+  return seconds;
+}
+
 // velconv.exe info DOCUMENT, its output thrown away: seconds from process
 // creation to its end.
 double MeasureRead(const std::string& velconv, const std::string& document, std::string& error) {
@@ -177,8 +205,9 @@ int main(int argc, char** argv) {
                    }};
   TBenchCase read{"velconv info (start, read, end)",
                   [&](std::string& error) { return MeasureRead(velconv, document, error); }};
+  TBenchCase empty{"start without a document", MeasureEmptyStart};
   std::string error;
-  if (!RunSideBySide({&start, &read}, runs, error)) {
+  if (!RunSideBySide({&start, &read, &empty}, runs, error)) {
     std::fprintf(stderr, "vel_startup_bench: %s\n", error.c_str());
     return 1;
   }
@@ -187,5 +216,7 @@ int main(int argc, char** argv) {
               Describe(spread, start.Seconds.size()).c_str(), TargetSeconds,
               spread.Median <= TargetSeconds ? "met" : "MISSED");
   PrintRatio("start-up against a process that reads the file", start, read, TargetRatio);
+  std::printf("  for comparison, vel32.exe showing a new document: %s\n",
+              Describe(SpreadOf(empty.Seconds), empty.Seconds.size()).c_str());
   return 0;
 }
