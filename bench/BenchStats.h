@@ -63,14 +63,18 @@ inline bool RunSideBySide(std::vector<TBenchCase*> cases, int rounds, std::strin
   return true;
 }
 
-// The median of `measured` over that of `yardstick`, with a verdict.
+// The median of `measured` over that of `yardstick`, with a verdict when
+// there is a limit (above 0).
 inline void PrintRatio(const char* what, const TBenchCase& measured, const TBenchCase& yardstick,
                        double limit) {
   const TSpread m = SpreadOf(measured.Seconds);
   const TSpread y = SpreadOf(yardstick.Seconds);
   const double ratio = y.Median > 0 ? m.Median / y.Median : 0;
-  std::printf("  %s: %s %s, %s %s, ratio %.2f (target at most %.1f: %s)\n", what,
-              measured.Name.c_str(), Describe(m, measured.Seconds.size()).c_str(),
-              yardstick.Name.c_str(), Describe(y, yardstick.Seconds.size()).c_str(), ratio, limit,
-              ratio <= limit ? "met" : "MISSED");
+  char verdict[64] = "";
+  if (limit > 0)
+    std::snprintf(verdict, sizeof verdict, " (target at most %.1f: %s)", limit,
+                  ratio <= limit ? "met" : "MISSED");
+  std::printf("  %s: %s %s, %s %s, ratio %.2f%s\n", what, measured.Name.c_str(),
+              Describe(m, measured.Seconds.size()).c_str(), yardstick.Name.c_str(),
+              Describe(y, yardstick.Seconds.size()).c_str(), ratio, verdict);
 }

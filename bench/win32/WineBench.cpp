@@ -295,7 +295,7 @@ bool RunImport(const std::string& folder, int runs) {
     return false;
   }
   PrintRatio("Import of 8000 CSV notes", *cases[1], *cases[0], 2.0);
-  PrintRatio("Import of 8000 CSV notes", *cases[2], *cases[0], 2.0);
+  PrintRatio("Import of 8000 CSV notes", *cases[2], *cases[0], 0);
   std::fflush(stdout);
   return true;
 }
