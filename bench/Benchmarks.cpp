@@ -139,31 +139,33 @@ std::int64_t CipherNoteBytes() {
   return bytes;
 }
 
-void BM_DecipherNotes(benchmark::State& state) {
+// As the reader and writer do: every note its own started cipher, several
+// notes at a time.
+void RunCipherNotes(benchmark::State& state, bool encipher) {
   std::vector<std::string>& notes = CipherNotes();
-  TCipher cipher;
+  std::vector<TCipher> ciphers(notes.size());
+  std::vector<TCipher::TStream> streams(notes.size());
   for (auto _ : state) {
-    for (std::string& note : notes) {
-      cipher.StartCipher(BenchPassword);
-      cipher.DecipherBuffer(&note[0], note.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      ciphers[i].StartCipher(BenchPassword);
+      streams[i] = {&ciphers[i], &notes[i][0], notes[i].size()};
     }
+    if (encipher)
+      TCipher::EncipherStreams(streams.data(), streams.size());
+    else
+      TCipher::DecipherStreams(streams.data(), streams.size());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * CipherNoteBytes());
 }
+
+void BM_DecipherNotes(benchmark::State& state) {
+  RunCipherNotes(state, false);
+}
 BENCHMARK(BM_DecipherNotes);
 
 void BM_EncipherNotes(benchmark::State& state) {
-  std::vector<std::string>& notes = CipherNotes();
-  TCipher cipher;
-  for (auto _ : state) {
-    for (std::string& note : notes) {
-      cipher.StartCipher(BenchPassword);
-      cipher.EncipherBuffer(&note[0], note.size());
-    }
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * CipherNoteBytes());
+  RunCipherNotes(state, true);
 }
 BENCHMARK(BM_EncipherNotes);
 
