@@ -5,7 +5,8 @@
 //           a 1000-note document, short notes and notes of 4 KB: from the
 //           command until the list holds them and the window is painted;
 //   save    vel32.exe saving the 8000-note document after one keystroke,
-//           beside the native writer writing and flushing the same notes;
+//           beside the native writer writing and flushing the same notes
+//           over an older copy (and, for comparison, into a new file);
 //   open    reading the 8000-note document encrypted, beside reading it plain;
 //   import  8000 notes read from CSV in reversed and shuffled title order,
 //           beside the same notes in title order.
@@ -215,23 +216,33 @@ bool RunSave(const std::string& folder, int runs) {
                     }
                     return seconds;
                   }};
-  TBenchCase write{"flushed write", [&](std::string& error) {
-                     TVelFile writer(&notes);
-                     const double start = Now();
-                     const int status = writer.WriteNotes(copy);
-                     const double seconds = Now() - start;
-                     DeleteFileA(copy.c_str());
-                     if (status != StatusOk) {
-                       error = StatusMeaning(status);
-                       return -1.0;
-                     }
-                     return seconds;
-                   }};
-  const bool ran = RunSideBySide({&save, &write}, runs, error);
+  // The writer alone, over the file it wrote the time before, as a save
+  // without its temporary file would write over the document; and, for
+  // comparison, into a new file.
+  auto timeWrite = [&](bool fresh, std::string& error) {
+    if (fresh) DeleteFileA(copy.c_str());
+    TVelFile writer(&notes);
+    const double start = Now();
+    const int status = writer.WriteNotes(copy);
+    const double seconds = Now() - start;
+    if (status != StatusOk) {
+      error = StatusMeaning(status);
+      return -1.0;
+    }
+    return seconds;
+  };
+  TBenchCase write{"flushed write over the old file",
+                   [&](std::string& error) { return timeWrite(false, error); }};
+  TBenchCase freshWrite{"flushed write into a new file",
+                        [&](std::string& error) { return timeWrite(true, error); }};
+  const bool ran =
+      timeWrite(false, error) >= 0 && RunSideBySide({&save, &write, &freshWrite}, runs, error);
+  DeleteFileA(copy.c_str());
   if (!ran) std::fprintf(stderr, "vel_wine_bench: save: %s\n", error.c_str());
   CloseDiscarding(app);
   if (!ran) return false;
   PrintRatio("Save of the 8000-note document", save, write, 1.5);
+  PrintRatio("Save of the 8000-note document", save, freshWrite, 0);
   std::fflush(stdout);
   return true;
 }
