@@ -5,11 +5,17 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+// Seconds since some fixed moment, from the steady clock.
+inline double BenchNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 struct TSpread {
   double Median = 0;

@@ -181,12 +181,14 @@ void BM_WriteDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ReadDocument(benchmark::State& state) {
-  const std::string& path = DocumentFile();
+// One reader over one file into an empty document, per iteration.
+void TimeRead(benchmark::State& state, const std::string& path,
+              int (TVelFile::*read)(const std::string&)) {
+  TBenchSink sink;
   for (auto _ : state) {
     auto notes = std::make_unique<TNoteArray>();
-    TVelFile file(notes.get());
-    if (file.ReadNotes(path) != StatusOk || notes->Count() != BenchNoteCount)
+    TVelFile file(notes.get(), &sink);
+    if ((file.*read)(path) != StatusOk || notes->Count() != BenchNoteCount)
       state.SkipWithError("the reader failed");
     // Freeing the notes is the document's business, not the read's.
     state.PauseTiming();
@@ -194,6 +196,10 @@ void BM_ReadDocument(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+void BM_ReadDocument(benchmark::State& state) {
+  TimeRead(state, DocumentFile(), &TVelFile::ReadNotes);
 }
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -210,18 +216,7 @@ const std::string& EncryptedFile() {
 }
 
 void BM_ReadEncrypted(benchmark::State& state) {
-  const std::string& path = EncryptedFile();
-  TBenchSink sink;
-  for (auto _ : state) {
-    auto notes = std::make_unique<TNoteArray>();
-    TVelFile file(notes.get(), &sink);
-    if (file.ReadNotes(path) != StatusOk || notes->Count() != BenchNoteCount)
-      state.SkipWithError("the reader failed");
-    state.PauseTiming();
-    notes.reset();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  TimeRead(state, EncryptedFile(), &TVelFile::ReadNotes);
 }
 BENCHMARK(BM_ReadEncrypted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -243,16 +238,7 @@ const std::string& ImportFile(TImportOrder order) {
 // 8000 short notes read from CSV into an empty document, as Insert does.
 void BM_Import(benchmark::State& state) {
   const TImportOrder order = static_cast<TImportOrder>(state.range(0));
-  const std::string& path = ImportFile(order);
-  for (auto _ : state) {
-    auto notes = std::make_unique<TNoteArray>();
-    TVelFile file(notes.get());
-    if (file.ReadCsv(path) != StatusOk || notes->Count() != BenchNoteCount)
-      state.SkipWithError("the reader failed");
-    state.PauseTiming();
-    notes.reset();
-    state.ResumeTiming();
-  }
+  TimeRead(state, ImportFile(order), &TVelFile::ReadCsv);
   state.SetLabel(ImportOrderNames[int(order)]);
 }
 BENCHMARK(BM_Import)

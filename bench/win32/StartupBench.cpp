@@ -23,17 +23,6 @@ namespace {
 constexpr double TargetSeconds = 0.35;
 constexpr double TargetRatio = 2.0;
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 std::string FileName(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -64,17 +53,17 @@ TPhases MeasureStart(const std::string& document, std::string& error) {
   e2e::TVelProcess app;
   const std::string caption = FileName(document) + " - Vel";
   TPhases phases;
-  const double start = Now();
+  const double start = BenchNow();
   if (!app.Start({document}, error)) return phases;
   // Fine-grained polling: the figure is the point of the program.
-  while (Now() - start < 60) {
+  while (BenchNow() - start < 60) {
     HWND frame = app.Frame() ? app.Frame() : app.WaitMainWindow(0);
     if (frame) {
-      if (phases.Window < 0) phases.Window = Now() - start;
+      if (phases.Window < 0) phases.Window = BenchNow() - start;
       if (e2e::WindowText(frame) == caption) {
-        if (phases.Caption < 0) phases.Caption = Now() - start;
+        if (phases.Caption < 0) phases.Caption = BenchNow() - start;
         if (app.List() && app.ItemCount() == static_cast<int>(BenchNoteCount)) {
-          phases.Shown = Now() - start;
+          phases.Shown = BenchNow() - start;
           break;
         }
       }
@@ -102,9 +91,9 @@ TPhases MeasureStart(const std::string& document, std::string& error) {
 // shows, the part of every start that no document changes.
 double MeasureEmptyStart(std::string& error) {
   e2e::TVelProcess app;
-  const double start = Now();
+  const double start = BenchNow();
   if (!app.Start({}, error)) return -1;
-  while (Now() - start < 60) {
+  while (BenchNow() - start < 60) {
     HWND frame = app.Frame() ? app.Frame() : app.WaitMainWindow(0);
     if (frame && app.List()) {
       const std::string caption = e2e::WindowText(frame);
@@ -116,7 +105,7 @@ double MeasureEmptyStart(std::string& error) {
     }
     Sleep(1);
   }
-  const double seconds = Now() - start;
+  const double seconds = BenchNow() - start;
   app.Close();
   DWORD status = 0;
   if (!app.WaitExit(status)) {
@@ -140,7 +129,7 @@ double MeasureRead(const std::string& velconv, const std::string& document, std:
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
   PROCESS_INFORMATION process = {};
-  const double start = Now();
+  const double start = BenchNow();
   if (!CreateProcessA(velconv.c_str(), buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process)) {
     CloseHandle(nul);
@@ -148,7 +137,7 @@ double MeasureRead(const std::string& velconv, const std::string& document, std:
     return -1;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
-  const double seconds = Now() - start;
+  const double seconds = BenchNow() - start;
   DWORD status = 1;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hProcess);

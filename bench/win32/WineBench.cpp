@@ -32,17 +32,6 @@ constexpr unsigned PasteCount = 1000;
 constexpr unsigned PasteDocumentCount = 1000;
 constexpr DWORD CommandTimeout = 120000;
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -51,13 +40,13 @@ bool Exists(const std::string& path) {
 // then for the windows to paint what it changed: seconds for both, or
 // negative when the program did not answer.
 double TimeCommand(e2e::TVelProcess& app, UINT command) {
-  const double start = Now();
+  const double start = BenchNow();
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutA(app.Frame(), WM_COMMAND, MAKEWPARAM(command, 0), 0, SMTO_NORMAL,
                            CommandTimeout, &result))
     return -1;
   RedrawWindow(app.Frame(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  return Now() - start;
+  return BenchNow() - start;
 }
 
 // The editor holds `text`: its length, and as much of it as a window text
@@ -222,9 +211,9 @@ bool RunSave(const std::string& folder, int runs) {
   auto timeWrite = [&](bool fresh, std::string& error) {
     if (fresh) DeleteFileA(copy.c_str());
     TVelFile writer(&notes);
-    const double start = Now();
+    const double start = BenchNow();
     const int status = writer.WriteNotes(copy);
-    const double seconds = Now() - start;
+    const double seconds = BenchNow() - start;
     if (status != StatusOk) {
       error = StatusMeaning(status);
       return -1.0;
@@ -253,9 +242,9 @@ double TimeRead(const std::string& path, TVelFormat format, std::string& error) 
   auto notes = std::make_unique<TNoteArray>();
   TBenchSink sink;
   TVelFile file(notes.get(), &sink);
-  const double start = Now();
+  const double start = BenchNow();
   const int status = file.ReadFormat(path, format);
-  const double seconds = Now() - start;
+  const double seconds = BenchNow() - start;
   if (status != StatusOk || notes->Count() != BenchNoteCount) {
     error = std::string("reading ") + path + ": " + StatusMeaning(status);
     return -1;
