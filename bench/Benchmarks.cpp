@@ -359,9 +359,9 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
   }
   if (has("BM_ReadDocument") && has("BM_ReadEncrypted")) {
     const double ratio = seconds.at("BM_ReadEncrypted") / seconds.at("BM_ReadDocument");
-    std::printf("  Encrypted read %.1f ms, plain read %.1f ms, ratio %.2f (target at most 3: %s)\n",
-                seconds.at("BM_ReadEncrypted") * 1e3, seconds.at("BM_ReadDocument") * 1e3, ratio,
-                ratio <= 3.0 ? "met" : "MISSED");
+    // The target is the open under Wine (tools/bench-wine); here for comparison.
+    std::printf("  Encrypted read %.1f ms, plain read %.1f ms, ratio %.2f (under Wine at most 3)\n",
+                seconds.at("BM_ReadEncrypted") * 1e3, seconds.at("BM_ReadDocument") * 1e3, ratio);
   }
   const std::string inOrder = "BM_Import/" + std::to_string(int(TImportOrder::InOrder));
   const std::string reversed = "BM_Import/" + std::to_string(int(TImportOrder::Reversed));
