@@ -32,11 +32,6 @@ constexpr std::uint8_t LevelStandard = 2;
 // The information record counts its title in one byte.
 constexpr std::size_t MaxDocTitle = 255;
 
-std::size_t LengthToNul(const char* bytes, std::size_t size) {
-  const void* nul = std::memchr(bytes, 0, size);
-  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
-}
-
 void PutRecordHeader(unsigned char* bytes, std::uint16_t type, std::uint32_t length) {
   PutU16(bytes, NativeFile::RecordTag);
   PutU16(bytes + 2, type);
@@ -219,15 +214,10 @@ int TVelFile::ReadNote(std::istream& in, std::uint32_t length, const TCipher& ci
 int TVelFile::AddReadNote(TPendingNote& read, const TVelNote*& added) {
   const std::uint16_t titleLength = read.TitleLength;
   const std::uint16_t textLength = read.TextLength;
+  // The setters end title and text at their first NUL: no second look here.
   auto note = std::make_unique<TVelNote>();
-  if (titleLength > 0) {
-    const char* title = read.Body.Data();
-    note->SetTitle(std::string(title, LengthToNul(title, titleLength)));
-  }
-  if (textLength > 0) {
-    const char* text = read.Body.At(titleLength);
-    note->SetText(text, LengthToNul(text, textLength));
-  }
+  if (titleLength > 0) note->SetTitle(std::string(read.Body.Data(), titleLength));
+  if (textLength > 0) note->SetText(read.Body.At(titleLength), textLength);
   // Older writers kept a NUL in the note and checksummed the bytes as
   // stored, so a checksum over the stored bytes is good too; but not for a
   // note cut to its limits, which would lose the rest without a word.
