@@ -34,6 +34,9 @@ RequestExecutionLevel user
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
+; A file that cannot be replaced (Vel still running) fails the install
+; instead of leaving old and new files side by side.
+AllowSkipFiles off
 BrandingText "${PRODUCT} ${VERSION}"
 ; No InstallDir: an empty $INSTDIR in .onInit means that /D= gave none.
 
