@@ -23,7 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "VelDriver.h"
+
 namespace {
+
+using e2e::ClassName;
+using e2e::WindowText;
 
 constexpr int Passed = 0;
 constexpr int Failed = 1;
@@ -141,21 +146,6 @@ int RunToEnd(const std::string& commandLine, bool limited) {
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   return static_cast<int>(status);
-}
-
-std::string WindowText(HWND window) {
-  char text[512] = "";
-  // WM_GETTEXT, not GetWindowText: the window belongs to another process.
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                      SMTO_ABORTIFHUNG, 2000, nullptr);
-  text[sizeof text - 1] = '\0';
-  return text;
-}
-
-std::string ClassName(HWND window) {
-  char name[256] = "";
-  GetClassNameA(window, name, sizeof name);
-  return name;
 }
 
 struct TTopLevel {

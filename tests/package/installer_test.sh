@@ -22,19 +22,11 @@ work=$4
 here=$(cd "$(dirname "$0")" && pwd)
 script=$here/../../installer/vel.nsi
 sample=$here/../../samples/notes.vel
-version=$(basename "$setup")
-version=${version#vel-}
-version=${version%-setup.exe}
 
-source "$here/wine_prefix.sh"
+source "$here/package_test_support.sh"
+version=$(zip_version "$archive")
 start_prefix "$work" || exit 2
 
-failures=0
-scenario=
-fail() {
-  echo "FAIL [$scenario]: $*" >&2
-  failures=$((failures + 1))
-}
 # expect WHAT EXPECTED ACTUAL
 expect() {
   [ "$2" == "$3" ] || fail "$1: expected \"$2\", got \"$3\""
@@ -270,8 +262,4 @@ done
 expect_removed HKCU "$custom_folder" "$user_menu" "kept.vel "
 expect "the document in the program's folder" "$kept_sum" "$(md5sum <"$kept")"
 
-if [ $failures -ne 0 ]; then
-  echo "installer: $failures checks failed" >&2
-  exit 1
-fi
-echo "installer: every check passed"
+finish installer

@@ -17,18 +17,10 @@ archive=$(realpath "$1")
 checker=$(realpath "$2")
 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
-version=$(basename "$archive")
-version=${version#vel-}
-version=${version%-win32.zip}
 
-source "$here/wine_prefix.sh"
+source "$here/package_test_support.sh"
+version=$(zip_version "$archive")
 start_prefix "$work" || exit 2
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 expected="vel-$version/
 vel-$version/vel32.chm
@@ -61,8 +53,4 @@ cd "$work" || exit 2
 after=$(listing)
 [ "$before" == "$after" ] || fail "the program's folder changed: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
 
-if [ $failures -ne 0 ]; then
-  echo "portable: $failures checks failed" >&2
-  exit 1
-fi
-echo "portable: every check passed"
+finish portable

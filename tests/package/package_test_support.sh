@@ -1,7 +1,34 @@
 # shellcheck shell=bash
-# Sourced by the package tests: a fresh Wine prefix in WORK/wine for one
-# test, with a wineserver and an X display of its own that end with the
-# test, so that its windows meet no other test's.
+# Sourced by the package tests: their failures and verdict, the version in
+# the name of what tools/package built, and a Wine prefix of their own.
+
+failures=0
+scenario=
+fail() {
+  echo "FAIL${scenario:+ [$scenario]}: $*" >&2
+  failures=$((failures + 1))
+}
+# Ends the test NAME with its verdict.
+finish() {
+  if [ $failures -ne 0 ]; then
+    echo "$1: $failures checks failed" >&2
+    exit 1
+  fi
+  echo "$1: every check passed"
+  exit 0
+}
+
+# The VERSION of dist/vel-VERSION-win32.zip.
+zip_version() {
+  local name
+  name=$(basename "$1")
+  name=${name#vel-}
+  echo "${name%-win32.zip}"
+}
+
+# A fresh Wine prefix in WORK/wine for one test, with a wineserver and an X
+# display of its own that end with the test, so that its windows meet no
+# other test's.
 start_prefix() {
   local work=$1
   [ -n "$work" ] && [ "$work" != / ] || { echo "no scratch folder" >&2; return 1; }
