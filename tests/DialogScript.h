@@ -1,7 +1,8 @@
 // Plays the user in a modal dialog of the program for Windows tests: a timer
 // that fires inside the dialog's own message loop finds the dialog, runs
 // the test's script on it and presses the button the script answers.
-// Message boxes that come up meanwhile (a validator's) are noted and closed.
+// Message boxes and dialogs that come up over it meanwhile (a validator's
+// message, a font chooser) are noted and closed with OK.
 #pragma once
 
 #include <windows.h>
@@ -87,8 +88,11 @@ private:
 
   // The script's turn, once no box is in the way.
   void Play() {
-    if (!Dialog || Pressed || !IsWindow(Dialog)) return;
+    // A script that opens a dialog of its own runs no second time inside it.
+    if (!Dialog || Pressed || Playing || !IsWindow(Dialog)) return;
+    Playing = true;
     const int button = Script(Dialog);
+    Playing = false;
     if (button == 0) return;
     Pressed = true;
     PostMessageA(Dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
@@ -109,5 +113,6 @@ private:
   std::vector<std::string>* Messages;
   HWND Dialog = nullptr;
   bool Pressed = false;
+  bool Playing = false;
   bool BoxSeen = false;
 };
