@@ -368,6 +368,16 @@ bool TVelProcess::Key(UINT virtualKey, WORD modifiers) {
   return Probe(ProbeKey, MAKELPARAM(virtualKey, modifiers), block);
 }
 
+bool TVelProcess::HoldKey(UINT virtualKey, WORD modifiers) {
+  TProbeBlock block;
+  return Probe(ProbeHoldKey, MAKELPARAM(virtualKey, modifiers), block);
+}
+
+bool TVelProcess::ReleaseKeys() {
+  TProbeBlock block;
+  return Probe(ProbeReleaseKeys, 1, block);
+}
+
 bool TVelProcess::DropFiles(const std::vector<std::string>& paths) {
   auto request = std::make_unique<TProbeBlock>();
   std::memset(request.get(), 0, sizeof *request);

@@ -97,6 +97,9 @@ public:
   // A key pressed with modifiers held (ProbeShift, ProbeControl, ProbeAlt of
   // probe/Probe.h) in the program's focus window, through its message loop.
   bool Key(UINT virtualKey, WORD modifiers = 0);
+  // The same, with the key and the modifiers held down until ReleaseKeys.
+  bool HoldKey(UINT virtualKey, WORD modifiers = 0);
+  bool ReleaseKeys();
   // Drops files on the main window as the shell does.
   bool DropFiles(const std::vector<std::string>& paths);
   // The program's window with the keyboard focus, and its class and id for

@@ -99,8 +99,9 @@ bool IsExtendedKey(UINT key) {
 
 // Turns the query message itself into the key-down, so that it meets the
 // program's message loop with the modifiers held in the thread's key state
-// (which is what accelerators and the key filter look at).
-void PressKey(MSG& message, LPARAM argument, TProbeBlock& block) {
+// (which is what accelerators and the key filter look at). A held key is
+// let go only by a later ProbeReleaseKeys.
+void PressKey(MSG& message, LPARAM argument, bool keepHeld, TProbeBlock& block) {
   const UINT key = LOWORD(argument);
   const WORD modifiers = HIWORD(argument);
   HWND target = GetFocus();
@@ -123,9 +124,11 @@ void PressKey(MSG& message, LPARAM argument, TProbeBlock& block) {
   message.wParam = key;
   message.lParam = keyData;
   message.time = GetTickCount();
-  PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key,
-               keyData | static_cast<LPARAM>(0xC0000000u));
-  PostMessageA(target, RegisterWindowMessageA(ProbeQueryMessage), ProbeReleaseKeys, 0);
+  if (!keepHeld) {
+    PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key,
+                 keyData | static_cast<LPARAM>(0xC0000000u));
+    PostMessageA(target, RegisterWindowMessageA(ProbeQueryMessage), ProbeReleaseKeys, 0);
+  }
   block.Found = 1;
 }
 
@@ -166,8 +169,10 @@ void AnswerToolBarImages(HWND toolBar, TProbeBlock& block) {
 LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
   static const UINT query = RegisterWindowMessageA(ProbeQueryMessage);
   MSG* message = reinterpret_cast<MSG*>(lParam);
+  // The probe's own release after a key (lParam 0); the driver's, after a
+  // held key, is answered like any query.
   if (code == HC_ACTION && removal == PM_REMOVE && message->message == query &&
-      message->wParam == ProbeReleaseKeys) {
+      message->wParam == ProbeReleaseKeys && message->lParam == 0) {
     SetKeyboardState(KeysBefore);
     message->message = WM_NULL;
   } else if (code == HC_ACTION && removal == PM_REMOVE && message->message == query) {
@@ -192,8 +197,11 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
           DropFiles(reinterpret_cast<HWND>(message->lParam), request, block);
         } else if (message->wParam == ProbeToolBarImages) {
           AnswerToolBarImages(reinterpret_cast<HWND>(message->lParam), block);
-        } else if (message->wParam == ProbeKey) {
-          PressKey(*message, message->lParam, block);
+        } else if (message->wParam == ProbeReleaseKeys) {
+          SetKeyboardState(KeysBefore);
+          block.Found = 1;
+        } else if (message->wParam == ProbeKey || message->wParam == ProbeHoldKey) {
+          PressKey(*message, message->lParam, message->wParam == ProbeHoldKey, block);
           keyPressed = true;
         }
         std::memcpy(view, &block, sizeof block);
