@@ -368,16 +368,6 @@ bool TVelProcess::Key(UINT virtualKey, WORD modifiers) {
   return Probe(ProbeKey, MAKELPARAM(virtualKey, modifiers), block);
 }
 
-bool TVelProcess::HoldKey(UINT virtualKey, WORD modifiers) {
-  TProbeBlock block;
-  return Probe(ProbeHoldKey, MAKELPARAM(virtualKey, modifiers), block);
-}
-
-bool TVelProcess::ReleaseKeys() {
-  TProbeBlock block;
-  return Probe(ProbeReleaseKeys, 1, block);
-}
-
 bool TVelProcess::DropFiles(const std::vector<std::string>& paths) {
   auto request = std::make_unique<TProbeBlock>();
   std::memset(request.get(), 0, sizeof *request);
@@ -504,6 +494,12 @@ bool TVelProcess::Probe(WPARAM query, LPARAM argument, TProbeBlock& block,
   if (done) CloseHandle(done);
   if (mapping) CloseHandle(mapping);
   return answered && block.Found;
+}
+
+std::string TVelProcess::WindowFont(HWND window) {
+  TProbeBlock block;
+  if (!Probe(ProbeWindowFont, reinterpret_cast<LPARAM>(window), block)) return "";
+  return block.Texts[0];
 }
 
 std::vector<std::string> TVelProcess::StatusTexts() {

@@ -97,9 +97,6 @@ public:
   // A key pressed with modifiers held (ProbeShift, ProbeControl, ProbeAlt of
   // probe/Probe.h) in the program's focus window, through its message loop.
   bool Key(UINT virtualKey, WORD modifiers = 0);
-  // The same, with the key and the modifiers held down until ReleaseKeys.
-  bool HoldKey(UINT virtualKey, WORD modifiers = 0);
-  bool ReleaseKeys();
   // Drops files on the main window as the shell does.
   bool DropFiles(const std::vector<std::string>& paths);
   // The program's window with the keyboard focus, and its class and id for
@@ -135,6 +132,10 @@ public:
   // The size of the tool bar's pictures and of those of its disabled
   // buttons, read inside the program; zero when there is no tool bar.
   std::pair<SIZE, SIZE> ToolBarImageSizes();
+
+  // The font a window of the program shows its text in: face and height,
+  // "<system font>" without one of its own; empty when unreadable.
+  std::string WindowFont(HWND window);
 
   // Sends WM_CLOSE to the main window.
   void Close();

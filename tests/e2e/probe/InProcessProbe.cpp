@@ -99,9 +99,8 @@ bool IsExtendedKey(UINT key) {
 
 // Turns the query message itself into the key-down, so that it meets the
 // program's message loop with the modifiers held in the thread's key state
-// (which is what accelerators and the key filter look at). A held key is
-// let go only by a later ProbeReleaseKeys.
-void PressKey(MSG& message, LPARAM argument, bool keepHeld, TProbeBlock& block) {
+// (which is what accelerators and the key filter look at).
+void PressKey(MSG& message, LPARAM argument, TProbeBlock& block) {
   const UINT key = LOWORD(argument);
   const WORD modifiers = HIWORD(argument);
   HWND target = GetFocus();
@@ -124,11 +123,9 @@ void PressKey(MSG& message, LPARAM argument, bool keepHeld, TProbeBlock& block) 
   message.wParam = key;
   message.lParam = keyData;
   message.time = GetTickCount();
-  if (!keepHeld) {
-    PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key,
-                 keyData | static_cast<LPARAM>(0xC0000000u));
-    PostMessageA(target, RegisterWindowMessageA(ProbeQueryMessage), ProbeReleaseKeys, 0);
-  }
+  PostMessageA(target, alt ? WM_SYSKEYUP : WM_KEYUP, key,
+               keyData | static_cast<LPARAM>(0xC0000000u));
+  PostMessageA(target, RegisterWindowMessageA(ProbeQueryMessage), ProbeReleaseKeys, 0);
   block.Found = 1;
 }
 
@@ -166,13 +163,24 @@ void AnswerToolBarImages(HWND toolBar, TProbeBlock& block) {
   block.Found = 1;
 }
 
+void AnswerWindowFont(HWND window, TProbeBlock& block) {
+  if (!IsWindow(window)) return;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+  LOGFONTA description{};
+  if (font && GetObjectA(font, sizeof description, &description))
+    std::snprintf(block.Texts[0], ProbeTextSize, "%s %ld", description.lfFaceName,
+                  description.lfHeight);
+  else
+    std::snprintf(block.Texts[0], ProbeTextSize, "<system font>");
+  block.TextCount = 1;
+  block.Found = 1;
+}
+
 LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
   static const UINT query = RegisterWindowMessageA(ProbeQueryMessage);
   MSG* message = reinterpret_cast<MSG*>(lParam);
-  // The probe's own release after a key (lParam 0); the driver's, after a
-  // held key, is answered like any query.
   if (code == HC_ACTION && removal == PM_REMOVE && message->message == query &&
-      message->wParam == ProbeReleaseKeys && message->lParam == 0) {
+      message->wParam == ProbeReleaseKeys) {
     SetKeyboardState(KeysBefore);
     message->message = WM_NULL;
   } else if (code == HC_ACTION && removal == PM_REMOVE && message->message == query) {
@@ -197,11 +205,10 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
           DropFiles(reinterpret_cast<HWND>(message->lParam), request, block);
         } else if (message->wParam == ProbeToolBarImages) {
           AnswerToolBarImages(reinterpret_cast<HWND>(message->lParam), block);
-        } else if (message->wParam == ProbeReleaseKeys) {
-          SetKeyboardState(KeysBefore);
-          block.Found = 1;
-        } else if (message->wParam == ProbeKey || message->wParam == ProbeHoldKey) {
-          PressKey(*message, message->lParam, message->wParam == ProbeHoldKey, block);
+        } else if (message->wParam == ProbeWindowFont) {
+          AnswerWindowFont(reinterpret_cast<HWND>(message->lParam), block);
+        } else if (message->wParam == ProbeKey) {
+          PressKey(*message, message->lParam, block);
           keyPressed = true;
         }
         std::memcpy(view, &block, sizeof block);

@@ -27,8 +27,7 @@ enum TProbeQuery : WPARAM {
   // ProbeShift/Control/Alt bits in the high word. The key goes through the
   // program's message loop (accelerators, the view's key filter) as typed.
   ProbeKey = 4,
-  // Lets go of the keys and modifiers again: sent by the probe itself after
-  // a key (lParam 0), and by the driver after a held key (lParam 1).
+  // Sent by the probe itself after a key: lets go of the modifiers again.
   ProbeReleaseKeys = 5,
   // Files dropped on the window lParam as the shell drops them: the driver
   // writes the paths into Texts and their number into TextCount first.
@@ -37,9 +36,10 @@ enum TProbeQuery : WPARAM {
   // handle), and of its pictures for disabled buttons: image lists live in
   // the program's memory.
   ProbeToolBarImages = 7,
-  // As ProbeKey, but the key and the modifiers stay held (in the thread's
-  // key state) until a ProbeReleaseKeys query: F1 held in an open menu.
-  ProbeHoldKey = 8,
+  // The font of the window lParam (a window handle), by WM_GETFONT: its face
+  // name and height in Texts[0], "<system font>" without one. Font handles
+  // mean nothing in another process.
+  ProbeWindowFont = 8,
 };
 
 enum : WORD { ProbeShift = 1, ProbeControl = 2, ProbeAlt = 4 };
