@@ -152,7 +152,7 @@ TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
       {CM_SELECT_ALL, "NNNNYYYNNNN"},     {CM_FILL_TEXT, "NNNNNYNNNNN"},
       {CM_TIMESTAMP, "NYNYYYNNNYN"},      {CM_OPTIONS_AUTODIAL, "YYYYYYYYYYY"},
       {CM_OPTIONS_EDITOR, "YYYYYYYYYYY"}, {CM_OPTIONS_PAGE, "YYYYYYYYYYY"},
-      {CM_OPTIONS_FILE, "YYYYYYYYYYY"},
+      {CM_OPTIONS_FILE, "YYYYYYYYYYY"},   {CM_AUTODIAL, "NNNNNYYNNNN"},
   };
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < std::size(states); ++i) {

@@ -119,6 +119,9 @@ bool NoteCommandEnabled(unsigned id, const TNoteCommandState& state, bool& known
       return state.EditorHasText;
     case CM_FILL_TEXT:
       return writable && !state.SelectionEmpty;
+    case CM_AUTODIAL:
+      // Dialling changes nothing, so a read-only note dials too.
+      return hasCurrent && !state.SelectionEmpty;
     case CM_TIMESTAMP:
       return writable && state.NoteCount > 0;
     case CM_OPTIONS_AUTODIAL:

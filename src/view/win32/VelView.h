@@ -15,6 +15,10 @@
 #include "view/win32/SplitWindowView.h"
 #include "view/win32/TitleList.h"
 
+// Sent by the view to its parent after Editor Setup: the bars and the tool
+// tips are to be shown as the editor settings now say.
+constexpr unsigned CmBarSettingsChanged = 198;
+
 class TVelView : public TUSplitWindowView {
 public:
   static constexpr int TitleListId = 101;
@@ -85,6 +89,11 @@ public:
   void CmTimestamp();
   void CmFillText();
   void CmFileOptions();
+  // Dials the editor's selection (F5); nothing without one.
+  void CmAutodial();
+  void CmAutodialSetup();
+  // Runs Editor Setup and applies what it confirmed at once.
+  void CmEditorSetup();
 
   // The editor holds typing not yet stored in the document.
   bool IsDirty() const override;

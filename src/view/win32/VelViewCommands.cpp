@@ -299,6 +299,15 @@ bool TVelView::EvCommand(unsigned id) {
     case CM_OPTIONS_FILE:
       CmFileOptions();
       return true;
+    case CM_AUTODIAL:
+      CmAutodial();
+      return true;
+    case CM_OPTIONS_AUTODIAL:
+      CmAutodialSetup();
+      return true;
+    case CM_OPTIONS_EDITOR:
+      CmEditorSetup();
+      return true;
     default:
       return TUSplitWindowView::EvCommand(id);
   }
@@ -321,9 +330,8 @@ bool TVelView::EvCommandEnable(TCommandEnabler& enabler) {
       break;
   }
 
-  // Their dialogs come later; until then the application greys them.
-  if (id == CM_OPTIONS_AUTODIAL || id == CM_OPTIONS_EDITOR || id == CM_OPTIONS_PAGE)
-    return TUSplitWindowView::EvCommandEnable(enabler);
+  // Its dialog comes later; until then the application greys it.
+  if (id == CM_OPTIONS_PAGE) return TUSplitWindowView::EvCommandEnable(enabler);
   const TNoteCommandState state = CommandState(id);
   bool known = false;
   const bool enabled = NoteCommandEnabled(id, state, known);
