@@ -99,6 +99,12 @@ void TAppHelp::MenuIdle() {
   Apply(Desk.Filter(event));
 }
 
+void TAppHelp::MenuOpening() {
+  THelpKeyEvent event;
+  event.Event = THelpEvent::PointerMoved;
+  Apply(Desk.Filter(event));
+}
+
 bool TAppHelp::MenuCommand(unsigned id) {
   return Desk.MenuCommand(id);
 }

@@ -29,6 +29,9 @@ public:
   bool TakeCommand(unsigned id);
   // A menu of the main window waits for input (WM_ENTERIDLE, MSGF_MENU).
   void MenuIdle();
+  // A menu of the main window opens (WM_INITMENU): in context-help mode
+  // the help cursor stays.
+  void MenuOpening();
   // The Help menu's Contents, Using help and Reference; false for others.
   bool MenuCommand(unsigned id);
   // Help on a dialog or command by its number.

@@ -7,11 +7,14 @@
 
 #include "app/CommandLine.h"
 #include "app/win32/AboutDlg.h"
+#include "app/win32/AppHelp.h"
+#include "app/win32/ClassesRegistry.h"
 #include "app/win32/VelFrame.h"
 #include "config/UserConfig.h"
 #include "config/win32/Settings.h"
 #include "files/win32/WinDocManager.h"
 #include "model/VelDocument.h"
+#include "platform/win32/Dialog.h"
 #include "platform/win32/Gadgets.h"
 #include "resources/resource.h"
 #include "view/win32/VelView.h"
@@ -36,11 +39,13 @@ constexpr int SeparatorWidth = 6;
 // the menu and on the tool bar alike, so that nothing the user can choose
 // does nothing; a command leaves this list when its handler comes.
 constexpr unsigned CommandsToCome[] = {
-    CM_FIND,           CM_REPLACE,          CM_FIND_NEXT,     CM_FILE_PRINT,
-    CM_FILE_PREVIEW,   CM_FILE_PRINT_SETUP, CM_AUTODIAL,      CM_OPTIONS_AUTODIAL,
-    CM_OPTIONS_EDITOR, CM_OPTIONS_PAGE,     CM_HELP_CONTENTS, CM_HELP_USING,
-    CM_HELP_REFERENCE,
+    CM_FIND,         CM_REPLACE,          CM_FIND_NEXT,    CM_FILE_PRINT,
+    CM_FILE_PREVIEW, CM_FILE_PRINT_SETUP, CM_OPTIONS_PAGE,
 };
+
+// The Help menu's commands, always usable: without help they fail quietly.
+constexpr unsigned HelpCommands[] = {CM_HELP_CONTENTS, CM_HELP_USING, CM_HELP_REFERENCE,
+                                     CM_HELP_ABOUT};
 
 // The status-bar gadgets after CAPS and NUM, in characters.
 constexpr int PositionWidth = 10;
@@ -74,7 +79,8 @@ VelApp::VelApp(int argc, const char* const* argv)
       ArgCount(argc),
       ArgVector(argv),
       // Made before the settings are loaded: the settings fill its recent files.
-      DocManager(std::make_unique<UWinDocManager>()) {
+      DocManager(std::make_unique<UWinDocManager>()),
+      Help(std::make_unique<TAppHelp>()) {
   DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
     auto* velDocument = dynamic_cast<TVelDocument*>(&document);
     if (!velDocument) return nullptr;
@@ -88,6 +94,7 @@ VelApp::VelApp(int argc, const char* const* argv)
 }
 
 VelApp::~VelApp() {
+  SetDialogHelp(nullptr);
   // The document and its view go before the frame they live in.
   SetCommandTarget(nullptr);
   DocManager.reset();
@@ -95,6 +102,11 @@ VelApp::~VelApp() {
 
 TVelFrame* VelApp::GetFrame() const {
   return dynamic_cast<TVelFrame*>(GetMainWindow());
+}
+
+bool VelApp::InitApplication() {
+  AssociateProgramFileType();
+  return true;
 }
 
 bool VelApp::InitInstance() {
@@ -108,6 +120,10 @@ bool VelApp::InitInstance() {
   if (!TApplication::InitInstance()) return false;
   TVelFrame* frame = GetFrame();
   DragAcceptFiles(frame->GetHandle(), TRUE);
+  Help->SetMainWindow(frame->GetHandle());
+  frame->SetHelp(Help.get());
+  TAppHelp* help = Help.get();
+  SetDialogHelp([help](unsigned context) { help->ContextHelp(context); });
   ApplyBarSettings();
   frame->PostMessage(WM_COMMAND, MAKEWPARAM(CmStartupOpen, 0), 0);
   return true;
@@ -172,13 +188,17 @@ bool VelApp::EvCommand(unsigned id) {
     case CM_HELP_ABOUT:
       ShowAbout();
       return true;
+    case CmBarSettingsChanged:
+      ApplyBarSettings();
+      return true;
   }
+  if (Help->MenuCommand(id)) return true;
   return TApplication::EvCommand(id);
 }
 
 bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
   const unsigned id = enabler.GetId();
-  if (id == CM_HELP_ABOUT) {
+  if (std::find(std::begin(HelpCommands), std::end(HelpCommands), id) != std::end(HelpCommands)) {
     enabler.Enable(true);
     return true;
   }
@@ -191,7 +211,14 @@ bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
 }
 
 bool VelApp::CanClose() {
-  return DocManager->CanClose() && TApplication::CanClose();
+  if (!DocManager->CanClose() || !TApplication::CanClose()) return false;
+  Help->Closing();
+  return true;
+}
+
+bool VelApp::ProcessAppMsg(MSG& message) {
+  if (Help->PreProcess(message)) return true;
+  return TApplication::ProcessAppMsg(message);
 }
 
 void VelApp::StartupOpen() {

@@ -9,6 +9,7 @@
 
 #include "platform/win32/Application.h"
 
+class TAppHelp;
 class TControlBar;
 class TStatusBar;
 class TVelFrame;
@@ -26,8 +27,11 @@ public:
 
   bool EvCommand(unsigned id) override;
   bool EvCommandEnable(TCommandEnabler& enabler) override;
-  // The open document may go (the save question), then the windows.
+  // The open document may go (the save question), then the windows; help
+  // that the Help menu opened is then closed.
   bool CanClose() override;
+  // The help keys come first.
+  bool ProcessAppMsg(MSG& message) override;
 
   TVelFrame* GetFrame() const;
   UWinDocManager& GetDocManager() const { return *DocManager; }
@@ -39,6 +43,8 @@ public:
   void ApplyBarSettings();
 
 protected:
+  // Associates the file type with the program, at every start.
+  bool InitApplication() override;
   bool InitInstance() override;
   void InitMainWindow() override;
   int TermInstance(int status) override;
@@ -54,6 +60,7 @@ private:
   int ArgCount;
   const char* const* ArgVector;
   std::unique_ptr<UWinDocManager> DocManager;
+  std::unique_ptr<TAppHelp> Help;
   TStatusBar* StatusBar = nullptr;
   TControlBar* ControlBar = nullptr;
   bool PrintOnly = false;

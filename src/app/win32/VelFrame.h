@@ -14,6 +14,7 @@
 #include "platform/win32/Gadgets.h"
 #include "view/Indicators.h"
 
+class TAppHelp;
 class TMsgTimer;
 
 // The registered message the frame's timer posts to it ("VelTimerMessage").
@@ -56,6 +57,10 @@ public:
     OpenHandler = std::move(handler);
   }
 
+  // The help keys see the commands that reach the frame (menus, keys, the
+  // tool bar) and the idle time of its menus; none until set.
+  void SetHelp(TAppHelp* help) { Help = help; }
+
   // The view's indicators.
   void SetPositionText(const std::string& text) override;
   void SetReadOnlyText(const std::string& text) override;
@@ -79,6 +84,7 @@ private:
   TFrameClock Schedule;
   std::function<void()> AutosaveHandler;
   std::function<void(const std::string&)> OpenHandler;
+  TAppHelp* Help = nullptr;
   TControlBar* ToolBar = nullptr;
   TStatusBar* StatusBarWindow = nullptr;
   TTextGadget* PositionGadget = nullptr;
