@@ -82,8 +82,7 @@ TEST_F(EditorSetup, OkAppliesTheSplitTheBarsAndTheFontAtOnceAndTheEndStoresThem)
   const int viewWidth = editorAfter.right - listAfter.left;
   const int listWidth = listAfter.right - listAfter.left;
   EXPECT_NEAR(100.0 * listWidth / viewWidth, 60.0, 3.0) << "the list's share";
-  EXPECT_EQ(app.WindowFont(app.Editor()).rfind("Courier", 0), 0u)
-      << app.WindowFont(app.Editor());
+  EXPECT_EQ(app.WindowFont(app.Editor()).rfind("Courier", 0), 0u) << app.WindowFont(app.Editor());
   ASSERT_TRUE(CloseQuietly(app));
 
   struct TStored {

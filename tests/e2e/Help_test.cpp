@@ -111,13 +111,13 @@ TEST_P(ContextHelp, ShiftF1ThenACommandAsksForItsHelpInsteadOfRunningIt) {
   EXPECT_TRUE(CloseQuietly(app));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, ContextHelp,
-    ::testing::Values(TContextCase{"MenuOpen", CM_FILE_OPEN, 0, "Open"},
-                      TContextCase{"MenuAutodialSetup", CM_OPTIONS_AUTODIAL, 0, "Autodial Setup"},
-                      TContextCase{"KeyAddNote", CM_NOTE_ADD, 'A', "Add Note"},
-                      TContextCase{"KeyGoto", CM_GOTO, 'G', "Goto Note"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Commands, ContextHelp,
+                         ::testing::Values(TContextCase{"MenuOpen", CM_FILE_OPEN, 0, "Open"},
+                                           TContextCase{"MenuAutodialSetup", CM_OPTIONS_AUTODIAL, 0,
+                                                        "Autodial Setup"},
+                                           TContextCase{"KeyAddNote", CM_NOTE_ADD, 'A', "Add Note"},
+                                           TContextCase{"KeyGoto", CM_GOTO, 'G', "Goto Note"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Help, EscapeLeavesTheContextModeWithoutARequest) {
   TVelProcess app;
