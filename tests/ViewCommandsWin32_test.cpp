@@ -663,10 +663,12 @@ TEST_F(ViewCommandsTest, EnablingRulesFollowTheDocumentAndEditor) {
       {CM_FILL_TEXT, "N", "N", "Y", "N"},
       {CM_TIMESTAMP, "N", "Y", "Y", "N"},
       {CM_OPTIONS_FILE, "Y", "Y", "Y", "Y"},
+      {CM_OPTIONS_EDITOR, "Y", "Y", "Y", "Y"},
+      {CM_OPTIONS_AUTODIAL, "Y", "Y", "Y", "Y"},
+      {CM_AUTODIAL, "N", "N", "Y", "Y"},
       // Commands still to come are the application's to grey.
       {CM_FIND, "-", "-", "-", "-"},
       {CM_FILE_PRINT, "-", "-", "-", "-"},
-      {CM_OPTIONS_EDITOR, "-", "-", "-", "-"},
       {CM_HELP_CONTENTS, "-", "-", "-", "-"},
       {CM_FILE_SAVE, "-", "-", "-", "-"},
   };

@@ -137,7 +137,13 @@ TEST_F(EditorSetup, TheToolTipsFollowTheSwitchAtOnce) {
   HWND tips = reinterpret_cast<HWND>(SendMessageA(control, TB_GETTOOLTIPS, 0, 0));
   ASSERT_TRUE(tips);
   // The first button is at the bar's left end; the pointer rests on it
-  // until its tip shows, or not.
+  // until its tip shows, or not. Afterwards it goes to a corner, away
+  // from the windows of the tests that follow.
+  struct TPointerBack {
+    ~TPointerBack() {
+      SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+  } pointerBack;
   const RECT bounds = Rect(control);
   const auto tipShows = [&] {
     SetCursorPos(bounds.left + 12, bounds.bottom + 60);

@@ -137,6 +137,9 @@ TEST_F(Help, F1OnTheOpenFileMenusOpenAsksForItsHelp) {
   TVelProcess app;
   Open(app, ThreeNotes());
   if (HasFatalFailure()) return;
+  // The pointer rests away from the window: under Wine, a pointer over the
+  // tool bar keeps Alt+F from opening the menu.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
   SetForegroundWindow(app.Frame());
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app.Frame(); }, 3000));
   // Alt+F opens the File menu on its first item, New; Down moves to Open.
