@@ -200,8 +200,6 @@ TEST_F(DocManagerTest, TemplatesAreTheSixFormatsInDialogOrder) {
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(Manager.Templates()[static_cast<std::size_t>(i)]->DefaultExt(), extensions[i]);
   EXPECT_EQ(&Manager.Template(TVelFormat::Text), Manager.Templates()[4]);
-  // The settings load and store this very list.
-  EXPECT_EQ(RecentFileList(), &Manager.RecentFiles());
 }
 
 TEST_F(DocManagerTest, OpensAFileWithItsNotesInTitleOrder) {

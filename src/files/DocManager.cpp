@@ -1,6 +1,5 @@
 #include "files/DocManager.h"
 
-#include "config/UserConfig.h"
 #include "sys/Sys.h"
 
 namespace {
@@ -35,11 +34,6 @@ UDocManager::UDocManager(TUFileSink* fileSink)
               {"Text Files", "*.txt", "txt"}, {"All Files", "*.*", ""}},
       FileSink(fileSink) {
   for (TDocTemplate& format : Formats) AddTemplate(format);
-  SetRecentFileList(&Recent);
-}
-
-UDocManager::~UDocManager() {
-  if (RecentFileList() == &Recent) SetRecentFileList(nullptr);
 }
 
 TDocTemplate& UDocManager::Template(TVelFormat format) {

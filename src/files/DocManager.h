@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HistoryList.h"
+#include "config/HistoryList.h"
 #include "files/VelFile.h"
 #include "model/VelDocument.h"
 #include "platform/DocManager.h"
@@ -31,10 +31,9 @@ public:
   static constexpr int RecentCapacity = 4;
 
   // `fileSink` (not owned) is where documents ask for passwords and report
-  // read problems. The recent-file list is handed to the settings, which
-  // load and store it.
+  // read problems. The application loads and stores the recent-file list
+  // with its settings.
   explicit UDocManager(TUFileSink* fileSink);
-  ~UDocManager() override;
 
   // The templates, in the order of TVelFormat.
   TDocTemplate& Template(TVelFormat format);

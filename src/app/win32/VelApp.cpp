@@ -20,6 +20,9 @@ namespace {
 
 const char AppName[] = "Vel";
 
+// The recent files are the application's; they are kept with the settings.
+const char RecentFilesName[] = "MRU-List";
+
 // The tool bar, left to right; 0 is a separator.
 // clang-format off
 constexpr unsigned ToolBarLayout[] = {
@@ -73,7 +76,7 @@ VelApp::VelApp(int argc, const char* const* argv)
     : TApplication(AppName),
       ArgCount(argc),
       ArgVector(argv),
-      // Made before the settings are loaded: the settings fill its recent files.
+      // Made before the settings are loaded, which fill its recent files.
       DocManager(std::make_unique<UWinDocManager>()) {
   DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
     auto* velDocument = dynamic_cast<TVelDocument*>(&document);
@@ -98,7 +101,7 @@ TVelFrame* VelApp::GetFrame() const {
 }
 
 bool VelApp::InitInstance() {
-  LoadSettings();
+  LoadSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Load(key, RecentFilesName); });
   const TCommandLine commandLine = ParseCommandLine(ArgCount, ArgVector);
   PrintOnly = commandLine.PrintOnly;
   StartupFile = commandLine.StartupFile;
@@ -255,6 +258,6 @@ void VelApp::ShowAbout() {
 
 int VelApp::TermInstance(int status) {
   status = TApplication::TermInstance(status);
-  SaveSettings();
+  SaveSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Save(key, RecentFilesName); });
   return status;
 }
