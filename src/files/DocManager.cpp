@@ -15,6 +15,31 @@ bool OpenedAs(const TDocument* document, const std::string& path) {
   return file && !path.empty() && sys::EqualIgnoringCase(file->DocPath(), path);
 }
 
+// What the rules of the manager's own commands look at.
+struct TOwnCommandState {
+  const UDocManager& Manager;
+  unsigned Id;
+};
+
+bool HasDocument(const TOwnCommandState& state) {
+  return state.Manager.GetCurrentVelDoc() != nullptr;
+}
+
+bool WritableDocument(const TOwnCommandState& state) {
+  const TVelDocument* document = state.Manager.GetCurrentVelDoc();
+  return document && !document->IsReadOnly();
+}
+
+bool RecentEntryExists(const TOwnCommandState& state) {
+  return static_cast<int>(state.Id - CmRecentFirst) < state.Manager.RecentFiles().Count();
+}
+
+const TCommandRow<UDocManager, TOwnCommandState> OwnCommands[] = {
+    {CmFileInsert, &UDocManager::CmInsert, WritableDocument},
+    {CmFileWrite, &UDocManager::CmWrite, HasDocument},
+    {CmRecentFirst, CmRecentLast, &UDocManager::CmRecent, RecentEntryExists},
+};
+
 }  // namespace
 
 std::string RecentMenuText(int index, const std::string& entry, const std::string& currentDir) {
@@ -215,46 +240,22 @@ bool UDocManager::SaveDocumentAs(const std::string& path, bool encrypt) {
 }
 
 bool UDocManager::EvCommand(unsigned id) {
-  if (id >= CmRecentFirst && id <= CmRecentLast) {
-    OpenRecent(static_cast<int>(id - CmRecentFirst));
-    return true;
-  }
-  switch (id) {
-    case CmFileWrite:
-      CmWrite();
-      return true;
-    case CmFileInsert:
-      CmInsert();
-      return true;
-  }
-  return TDocManager::EvCommand(id);
+  return RunCommand(OwnCommands, *this, id) || TDocManager::EvCommand(id);
 }
 
 bool UDocManager::EvCommandEnable(TCommandEnabler& enabler) {
   const unsigned id = enabler.GetId();
-  if (id == CmRecentFirst) {
-    UpdateRecentMenu(enabler);
-    return true;
-  }
-  if (id > CmRecentFirst && id <= CmRecentLast) {
-    enabler.Enable(static_cast<int>(id - CmRecentFirst) < Recent.Count());
-    return true;
-  }
-  if (id == CmFileInsert) {
-    const TVelDocument* document = GetCurrentVelDoc();
-    enabler.Enable(document && !document->IsReadOnly());
-    return true;
-  }
-  if (id == CmFileWrite) {
-    enabler.Enable(GetCurrentVelDoc() != nullptr);
-    return true;
-  }
-  return TDocManager::EvCommandEnable(enabler);
+  // Before the File menu opens: its recent entries follow the list.
+  if (id == CmRecentFirst && Recent.Count() > 0) UpdateRecentMenu();
+  return EnableCommand(OwnCommands, TOwnCommandState{*this, id}, enabler) ||
+         TDocManager::EvCommandEnable(enabler);
 }
 
-void UDocManager::UpdateRecentMenu(TCommandEnabler& enabler) {
-  enabler.Enable(Recent.Count() > 0);
+void UDocManager::CmRecent(unsigned id) {
+  OpenRecent(static_cast<int>(id - CmRecentFirst));
 }
+
+void UDocManager::UpdateRecentMenu() {}
 
 bool UDocManager::AutosaveCurrent() {
   TVelDocument* document = GetCurrentVelDoc();

@@ -57,6 +57,8 @@ public:
   TDocument* OpenDocument(const std::string& path, bool readOnly = false);
   // Opens recent file `index`; on failure starts a new document.
   void OpenRecent(int index);
+  // The recent-file command id (191 to 194).
+  void CmRecent(unsigned id);
 
   // Also applies the open dialog's read-only choice to a document opened from a file.
   TDocument* CreateDocument(TDocTemplate& format, const std::string& path) override;
@@ -86,9 +88,9 @@ public:
   std::vector<std::string> RecentMenuTexts(const std::string& currentDir) const;
 
 protected:
-  // The enabler of command 191, run before the File menu opens: enabled
-  // while there are recent files. The window side also rebuilds the menu.
-  virtual void UpdateRecentMenu(TCommandEnabler& enabler);
+  // Run before the File menu opens while there are recent files: the
+  // window side puts them into the menu.
+  virtual void UpdateRecentMenu();
 
   void PrepareDocument(TDocument& document) override;
   // Asks for the new password of an encrypted document being saved

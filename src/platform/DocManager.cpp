@@ -8,6 +8,21 @@ const TFileDocument* AsFileDocument(const TDocument* document) {
   return dynamic_cast<const TFileDocument*>(document);
 }
 
+bool HasDocument(const TDocManager& manager) {
+  return manager.GetCurrentDoc() != nullptr;
+}
+
+bool HasChanges(const TDocManager& manager) {
+  return manager.GetCurrentDoc() && manager.GetCurrentDoc()->IsDirty();
+}
+
+const TCommandRow<TDocManager, TDocManager> FileCommands[] = {
+    {CmFileNew, &TDocManager::CmNew},
+    {CmFileOpen, &TDocManager::CmOpen},
+    {CmFileSave, &TDocManager::CmSave, HasChanges},
+    {CmFileSaveAs, &TDocManager::CmSaveAs, HasDocument},
+};
+
 }  // namespace
 
 std::string FilterList(const std::vector<TDocTemplate*>& formats) {
@@ -91,39 +106,11 @@ bool TDocManager::CloseDocument(TDocument& document) {
 }
 
 bool TDocManager::EvCommand(unsigned id) {
-  switch (id) {
-    case CmFileNew:
-      CmNew();
-      return true;
-    case CmFileOpen:
-      CmOpen();
-      return true;
-    case CmFileSave:
-      CmSave();
-      return true;
-    case CmFileSaveAs:
-      CmSaveAs();
-      return true;
-    default:
-      return false;
-  }
+  return RunCommand(FileCommands, *this, id);
 }
 
 bool TDocManager::EvCommandEnable(TCommandEnabler& enabler) {
-  switch (enabler.GetId()) {
-    case CmFileNew:
-    case CmFileOpen:
-      enabler.Enable(true);
-      return true;
-    case CmFileSave:
-      enabler.Enable(Current && Current->IsDirty());
-      return true;
-    case CmFileSaveAs:
-      enabler.Enable(Current != nullptr);
-      return true;
-    default:
-      return false;
-  }
+  return EnableCommand(FileCommands, *this, enabler);
 }
 
 TDocTemplate* TDocManager::DefaultFormat() const {

@@ -2,9 +2,6 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include "app/CommandLine.h"
 #include "app/win32/AboutDlg.h"
 #include "app/win32/VelFrame.h"
@@ -35,14 +32,27 @@ constexpr unsigned ToolBarLayout[] = {
 // clang-format on
 constexpr int SeparatorWidth = 6;
 
-// The commands whose handlers are still to be written. They are greyed, in
-// the menu and on the tool bar alike, so that nothing the user can choose
-// does nothing; a command leaves this list when its handler comes.
-constexpr unsigned CommandsToCome[] = {
-    CM_FIND,           CM_REPLACE,          CM_FIND_NEXT,     CM_FILE_PRINT,
-    CM_FILE_PREVIEW,   CM_FILE_PRINT_SETUP, CM_AUTODIAL,      CM_OPTIONS_AUTODIAL,
-    CM_OPTIONS_EDITOR, CM_OPTIONS_PAGE,     CM_HELP_CONTENTS, CM_HELP_USING,
-    CM_HELP_REFERENCE,
+// The application's commands. Those whose handlers are still to be written
+// are greyed, in the menu and on the tool bar alike, so that nothing the
+// user can choose does nothing; a row gets its handler when the command
+// comes, and those of the view (Find, Replace, Find Next, Autodial, the
+// option dialogs) move to the view's table then.
+const TCommandRow<VelApp, VelApp> AppCommands[] = {
+    {CmStartupOpen, &VelApp::StartupOpen},
+    {CM_HELP_ABOUT, &VelApp::ShowAbout},
+    {CM_FILE_PRINT, nullptr},
+    {CM_FILE_PREVIEW, nullptr},
+    {CM_FILE_PRINT_SETUP, nullptr},
+    {CM_HELP_CONTENTS, nullptr},
+    {CM_HELP_USING, nullptr},
+    {CM_HELP_REFERENCE, nullptr},
+    {CM_FIND, nullptr},
+    {CM_REPLACE, nullptr},
+    {CM_FIND_NEXT, nullptr},
+    {CM_AUTODIAL, nullptr},
+    {CM_OPTIONS_AUTODIAL, nullptr},
+    {CM_OPTIONS_EDITOR, nullptr},
+    {CM_OPTIONS_PAGE, nullptr},
 };
 
 // The status-bar gadgets after CAPS and NUM, in characters.
@@ -168,29 +178,11 @@ void VelApp::ApplyBarSettings() {
 }
 
 bool VelApp::EvCommand(unsigned id) {
-  switch (id) {
-    case CmStartupOpen:
-      StartupOpen();
-      return true;
-    case CM_HELP_ABOUT:
-      ShowAbout();
-      return true;
-  }
-  return TApplication::EvCommand(id);
+  return RunCommand(AppCommands, *this, id) || TApplication::EvCommand(id);
 }
 
 bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
-  const unsigned id = enabler.GetId();
-  if (id == CM_HELP_ABOUT) {
-    enabler.Enable(true);
-    return true;
-  }
-  if (std::find(std::begin(CommandsToCome), std::end(CommandsToCome), id) !=
-      std::end(CommandsToCome)) {
-    enabler.Enable(false);
-    return true;
-  }
-  return TApplication::EvCommandEnable(enabler);
+  return EnableCommand(AppCommands, *this, enabler) || TApplication::EvCommandEnable(enabler);
 }
 
 bool VelApp::CanClose() {
