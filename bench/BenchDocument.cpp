@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
@@ -78,10 +80,56 @@ std::string BenchDir() {
   return dir && *dir ? dir : ".";
 }
 
-int WriteBenchDocument(const std::string& path) {
+int WriteBenchDocument(const std::string& path, bool encrypted) {
   TNoteArray notes;
   MakeBenchDocument(notes);
   TVelFile file(&notes);
   file.DocTitle = "Benchmark document";
+  file.Encrypted = encrypted;
+  if (encrypted) file.Password = BenchPassword;
   return file.WriteNotes(path);
+}
+
+bool WriteImportFile(const std::string& path, TImportOrder order) {
+  TWordSource words;
+  TNoteArray notes;
+  notes.Reserve(BenchNoteCount);
+  for (unsigned i = 0; i < BenchNoteCount; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%04u ", i);
+    auto note = std::make_unique<TVelNote>(number + words.Word(),
+                                           words.Word() + " " + words.Word() + " " + words.Word());
+    notes.Add(note);
+  }
+  // Written in title order, one record per line; then the lines are put in
+  // the order asked for.
+  TVelFile file(&notes);
+  if (file.WriteCsv(path) != StatusOk) return false;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  std::string bytes;
+  char block[65536];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) bytes.append(block, got);
+  std::fclose(in);
+
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    lines.push_back(bytes.substr(start, end - start));
+    start = end;
+  }
+  if (order == TImportOrder::Reversed) {
+    std::vector<std::string> reversed(lines.rbegin(), lines.rend());
+    lines.swap(reversed);
+  } else if (order == TImportOrder::Shuffled) {
+    for (std::size_t i = lines.size(); i > 1; --i) std::swap(lines[i - 1], lines[words.Next() % i]);
+  }
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  bool written = true;
+  for (const std::string& line : lines)
+    written = written && std::fwrite(line.data(), 1, line.size(), out) == line.size();
+  return std::fclose(out) == 0 && written;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "files/FileStream.h"
+#include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -70,6 +72,8 @@ class CardfileTest : public ::testing::Test {
 protected:
   TestDir Dir{"cardfile"};
   RecordingSink Sink;
+  // Each count comes an interval after the one before, so every one is shown.
+  TestClock Clock{0, TUProgress::Interval};
   TNoteArray Notes;
   TVelFile File{&Notes, &Sink};
 
@@ -357,7 +361,10 @@ TEST_F(CardfileTest, OutputThatCannotBeCreated) {
 }
 
 TEST_F(CardfileTest, EveryWriteFailureIsReported) {
-  for (int i = 0; i < 10; ++i) Add("card " + std::to_string(i), std::string(300, char('a' + i)));
+  // Ten cards of 300 bytes for every 512 of a stream transfer.
+  const int cards = 10 * TUFileBuf::DataSize / 512;
+  for (int i = 0; i < cards; ++i)
+    Add("card " + std::to_string(i), std::string(300, char('a' + i % 26)));
   const std::string path = Dir.File("fail.crd");
   ExpectEveryWriteFailureReported([&] { return File.WriteCards(path); });
 }

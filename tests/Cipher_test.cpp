@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "model/Crc32.h"
@@ -122,6 +124,103 @@ TEST(Cipher, NullBufferFails) {
   EXPECT_FALSE(cipher.EncipherBuffer(nullptr, 4));
   EXPECT_FALSE(cipher.DecipherBuffer(nullptr, 4));
   EXPECT_FALSE(cipher.DecipherBuffer(nullptr, 0));
+}
+
+// The fast paths (a whole buffer with the keys in registers, several
+// streams interleaved) give exactly what the cipher gives one byte at a
+// time: random notes and passwords, both schedules, both directions,
+// streams of every length from empty up, and streams that continue a
+// cipher already part-way through (the reader's check bytes, then the body).
+TEST(Cipher, FastPathsMatchTheByteAtATimeCipher) {
+  std::uint32_t random = 2463534242u;
+  auto next = [&random] {
+    random ^= random << 13;
+    random ^= random >> 17;
+    random ^= random << 5;
+    return random;
+  };
+  auto bytes = [&](std::size_t size) {
+    std::string made(size, '\0');
+    for (char& c : made) c = static_cast<char>(next());
+    return made;
+  };
+  const std::size_t sizes[] = {0, 1, 2, 3, 7, 12, 100, 255, 4000, 4096, 9000};
+  for (TCipher::TSchedule schedule : {TCipher::Standard, TCipher::Earlier}) {
+    for (bool encipher : {true, false}) {
+      SCOPED_TRACE(std::string(schedule == TCipher::Standard ? "standard" : "earlier") +
+                   (encipher ? ", enciphering" : ", deciphering"));
+      for (unsigned round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::size_t streams = 1 + next() % 11;
+        std::vector<TCipher> byByte(streams);
+        std::vector<TCipher> whole(streams);
+        std::vector<TCipher> together(streams);
+        std::vector<std::string> expected;
+        std::vector<std::string> wholeBytes;
+        std::vector<std::string> togetherBytes;
+        for (std::size_t i = 0; i < streams; ++i) {
+          const std::string password = bytes(1 + next() % 20);
+          const std::size_t lead = next() % 13;  // bytes through the cipher first
+          for (TCipher* cipher : {&byByte[i], &whole[i], &together[i]}) {
+            cipher->SelectSchedule(schedule);
+            cipher->StartCipher(password);
+            for (std::size_t b = 0; b < lead; ++b)
+              cipher->DecipherByte(static_cast<std::uint8_t>(b));
+          }
+          const std::string input = bytes(next() % 2 ? sizes[next() % 11] : next() % 5000);
+          std::string out = input;
+          for (char& c : out) {
+            const auto byte = static_cast<std::uint8_t>(c);
+            c = static_cast<char>(encipher ? byByte[i].EncipherByte(byte)
+                                           : byByte[i].DecipherByte(byte));
+          }
+          expected.push_back(out);
+          wholeBytes.push_back(input);
+          togetherBytes.push_back(input);
+        }
+        std::vector<TCipher::TStream> work;
+        for (std::size_t i = 0; i < streams; ++i) {
+          std::string& buffer = wholeBytes[i];
+          EXPECT_TRUE(encipher ? whole[i].EncipherBuffer(&buffer[0], buffer.size())
+                               : whole[i].DecipherBuffer(&buffer[0], buffer.size()));
+          work.push_back({&together[i], &togetherBytes[i][0], togetherBytes[i].size()});
+        }
+        if (encipher)
+          TCipher::EncipherStreams(work.data(), work.size());
+        else
+          TCipher::DecipherStreams(work.data(), work.size());
+        EXPECT_EQ(wholeBytes, expected);
+        EXPECT_EQ(togetherBytes, expected);
+        // Every cipher's keys moved on as the byte-at-a-time one's did.
+        for (std::size_t i = 0; i < streams; ++i) {
+          const std::uint8_t probe = byByte[i].EncipherByte(0x5A);
+          EXPECT_EQ(whole[i].EncipherByte(0x5A), probe) << "stream " << i;
+          EXPECT_EQ(together[i].EncipherByte(0x5A), probe) << "stream " << i;
+        }
+      }
+    }
+  }
+}
+
+// Streams of both schedules in one call each keep their own.
+TEST(Cipher, InterleavedStreamsKeepTheirOwnSchedules) {
+  std::vector<TCipher> ciphers(6);
+  std::vector<std::string> buffers;
+  std::vector<TCipher::TStream> work;
+  for (std::size_t i = 0; i < ciphers.size(); ++i) {
+    ciphers[i].SelectSchedule(i % 3 == 1 ? TCipher::Earlier : TCipher::Standard);
+    ciphers[i].StartCipher("pw" + std::to_string(i));
+    buffers.push_back(std::string(300 + 50 * i, char('a' + i)));
+  }
+  for (std::size_t i = 0; i < ciphers.size(); ++i)
+    work.push_back({&ciphers[i], &buffers[i][0], buffers[i].size()});
+  TCipher::EncipherStreams(work.data(), work.size());
+  for (std::size_t i = 0; i < ciphers.size(); ++i) {
+    const TCipher::TSchedule schedule = i % 3 == 1 ? TCipher::Earlier : TCipher::Standard;
+    EXPECT_EQ(buffers[i], Encipher(schedule, "pw" + std::to_string(i),
+                                   std::string(300 + 50 * i, char('a' + i))))
+        << i;
+  }
 }
 
 }  // namespace

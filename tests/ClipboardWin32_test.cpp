@@ -372,6 +372,39 @@ TEST_F(ClipboardWin32, PasteAddsTheClipboardTextAsNotes) {
   EXPECT_EQ(Boxes(), NoBox);
 }
 
+// What a view sees of a paste: one notice for all the notes, and the
+// clipboard already free for other programs when it comes.
+class TPasteWatchingView : public TView {
+public:
+  explicit TPasteWatchingView(TDocument& document) : TView(document) {}
+  bool Notify(unsigned event, std::intptr_t item) override {
+    if (event == TVelDocument::NoteAdded) ++Added;
+    if (event == TVelDocument::NotesInserted) {
+      Inserted.push_back(reinterpret_cast<const TVelNote*>(item));
+      ClipboardOpenMeanwhile = GetOpenClipboardWindow() != nullptr;
+    }
+    return true;
+  }
+  int Added = 0;
+  std::vector<const TVelNote*> Inserted;
+  bool ClipboardOpenMeanwhile = true;
+};
+
+TEST_F(ClipboardWin32, PastedNotesReachTheViewsAtOnceAfterTheClipboardIsClosed) {
+  TPasteWatchingView view(Site->Document);
+  ASSERT_GE(Site->Add("m", "there before"), 0);
+  view.Inserted.clear();
+  view.Added = 0;
+  ASSERT_TRUE(SetClipboardText("z\r\n1\r\n\f\r\na\r\n2\r\n\f\r\nk\r\n3\r\n"));
+  EXPECT_EQ(PasteNotes(*Site), 3u);
+  EXPECT_EQ(Site->Titles(), "a,k,m,z");
+  EXPECT_EQ(view.Added, 0);
+  ASSERT_EQ(view.Inserted.size(), 1u);
+  EXPECT_EQ(view.Inserted[0], Site->Document.GetNote(1)) << "the last pasted note, k";
+  EXPECT_FALSE(view.ClipboardOpenMeanwhile);
+  EXPECT_EQ(Boxes(), NoBox);
+}
+
 TEST_F(ClipboardWin32, TextOfferedOnlyAsUnicodeIsPastedToo) {
   // Most programs put Unicode text only; the system offers it as CF_TEXT as well.
   const std::wstring text = L"Wide\r\nline\r\n";

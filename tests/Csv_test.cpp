@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "files/FileStream.h"
+#include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -18,6 +20,8 @@ class CsvTest : public ::testing::Test {
 protected:
   TestDir Dir{"csv"};
   RecordingSink Sink;
+  // Each count comes an interval after the one before, so every one is shown.
+  TestClock Clock{0, TUProgress::Interval};
   TNoteArray Notes;
   TVelFile File{&Notes, &Sink};
 
@@ -220,9 +224,11 @@ TEST_F(CsvTest, FilesThatCannotBeOpened) {
 }
 
 TEST_F(CsvTest, EveryWriteFailureIsReported) {
-  for (int i = 0; i < 10; ++i)
+  // Ten notes of 300 bytes for every 512 of a stream transfer.
+  const int notes = 10 * TUFileBuf::DataSize / 512;
+  for (int i = 0; i < notes; ++i)
     Add("note " + std::to_string(i),
-        std::string(150, char('a' + i)) + "\r\n" + std::string(150, 'z'));
+        std::string(150, char('a' + i % 26)) + "\r\n" + std::string(150, 'z'));
   const std::string path = Dir.File("fail.csv");
   ExpectEveryWriteFailureReported([&] { return File.WriteCsv(path); });
 }

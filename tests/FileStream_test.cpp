@@ -50,13 +50,19 @@ TEST(FileStream, TextModeDropsEveryCarriageReturnOnReading) {
     std::string text;
   };
   const std::string crs(600, '\r');
+  const std::size_t transfer = TUFileBuf::DataSize;
   const std::vector<Case> cases = {
       {"lone and paired", "a\r\nb\rc", "a\nbc"},
       {"only carriage returns", "\r\r\r", ""},
-      // A whole 512-byte block of carriage returns must not look like the end.
+      // A whole transfer of carriage returns must not look like the end.
       {"block of carriage returns", crs + "x\r\ny", "x\ny"},
-      {"pair across the block boundary", std::string(511, 'a') + "\r\nb",
+      {"transfer of carriage returns", std::string(transfer + 100, '\r') + "x\r\ny", "x\ny"},
+      {"pair across a 512-byte boundary", std::string(511, 'a') + "\r\nb",
        std::string(511, 'a') + "\nb"},
+      {"pair across the transfer boundary", std::string(transfer - 1, 'a') + "\r\nb",
+       std::string(transfer - 1, 'a') + "\nb"},
+      {"carriage return last in a transfer", std::string(transfer - 1, 'a') + "\rb\r",
+       std::string(transfer - 1, 'a') + "b"},
   };
   TestDir dir("stream-text-read");
   for (const Case& c : cases) {
@@ -73,18 +79,21 @@ TEST(FileStream, LineFeedsAreWrittenAsCarriageReturnLineFeedInTextModeOnly) {
     std::string written;
     std::string file;
   };
-  const std::string many(700, '\n');
+  auto pairs = [](std::size_t count) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) s += "\r\n";
+    return s;
+  };
+  const std::size_t transfer = TUFileBuf::DataSize;
   const std::vector<Case> cases = {
       {true, "a\nb", "a\r\nb"},
       {false, "a\nb", "a\nb"},
       {true, "", ""},
+      {true, std::string(700, '\n'), pairs(700)},
       // More than one buffer of line feeds doubles in size on the way out.
-      {true, many,
-       [&] {
-         std::string s;
-         for (std::size_t i = 0; i < many.size(); ++i) s += "\r\n";
-         return s;
-       }()},
+      {true, std::string(transfer + 300, '\n'), pairs(transfer + 300)},
+      {true, std::string(transfer - 1, 'a') + "\nb", std::string(transfer - 1, 'a') + "\r\nb"},
+      {false, std::string(2 * transfer + 1, '\n'), std::string(2 * transfer + 1, '\n')},
   };
   TestDir dir("stream-text-write");
   for (const Case& c : cases) {
@@ -94,12 +103,14 @@ TEST(FileStream, LineFeedsAreWrittenAsCarriageReturnLineFeedInTextModeOnly) {
 }
 
 TEST(FileStream, LargeBinaryFileReadsBackExactly) {
-  std::string bytes;
-  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 7 % 256);
   TestDir dir("stream-binary");
-  WriteThrough(dir.File("big"), bytes, false);
-  EXPECT_EQ(ReadBytes(dir.File("big")), bytes);
-  EXPECT_EQ(ReadThrough(dir.File("big"), false), bytes);
+  for (std::size_t size : {std::size_t(5000), std::size_t(3 * TUFileBuf::DataSize + 17)}) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 7 % 256);
+    WriteThrough(dir.File("big"), bytes, false);
+    EXPECT_EQ(ReadBytes(dir.File("big")), bytes);
+    EXPECT_EQ(ReadThrough(dir.File("big"), false), bytes);
+  }
 }
 
 TEST(FileStream, SeeksAccountForBufferedAndDroppedBytes) {
@@ -129,6 +140,37 @@ TEST(FileStream, SeeksAccountForBufferedAndDroppedBytes) {
   EXPECT_EQ(text->tellg(), 8);
   text->seekg(0);
   EXPECT_EQ(ReadAll(*text), "ab\ncd\nef");
+}
+
+// Giving back unread input moves the file position exactly also when the
+// buffered bytes end at, or straddle, the end of a transfer.
+TEST(FileStream, PositionsStayExactAcrossTheTransferSize) {
+  TestDir dir("stream-seek-transfer");
+  const std::size_t transfer = TUFileBuf::DataSize;
+  const std::string first(transfer - 1, 'a');
+  WriteBytes(dir.File("f"), first + "\r\ncd\r\nef");
+  bool readOnly = false;
+
+  auto text = OpenInput(dir.File("f"), true, readOnly);
+  ASSERT_TRUE(text);
+  std::string line;
+  std::getline(*text, line);
+  EXPECT_EQ(line, first);
+  EXPECT_EQ(text->tellg(), std::streamoff(transfer + 1));
+  std::getline(*text, line);
+  EXPECT_EQ(line, "cd");
+  EXPECT_EQ(text->tellg(), std::streamoff(transfer + 5));
+  text->seekg(-4, std::ios::cur);
+  EXPECT_EQ(ReadAll(*text), "cd\nef");
+
+  auto binary = OpenInput(dir.File("f"), false, readOnly);
+  ASSERT_TRUE(binary);
+  binary->seekg(std::streamoff(transfer - 2));
+  EXPECT_EQ(binary->get(), 'a');
+  EXPECT_EQ(binary->get(), '\r');
+  EXPECT_EQ(binary->tellg(), std::streamoff(transfer));
+  binary->seekg(-1, std::ios::cur);
+  EXPECT_EQ(ReadAll(*binary), "\r\ncd\r\nef");
 }
 
 TEST(FileStream, OpenFileFollowsTheCreationRules) {
@@ -232,7 +274,8 @@ TEST(FileStream, AFailedWriteSurfacesInTheStreamState) {
   faulty.FailWrite = 2;
   auto out = OpenOutput(dir.File("f"), false);
   ASSERT_TRUE(out);
-  const std::string block(1500, 'x');
+  // Three transfers' worth, less a little.
+  const std::string block(3 * TUFileBuf::DataSize - 36, 'x');
   out->write(block.data(), static_cast<std::streamsize>(block.size()));
   EXPECT_TRUE(out->fail());
   EXPECT_FALSE(out->Commit());
@@ -276,4 +319,43 @@ TEST(Progress, ShowsCountAndTotalThenClears) {
 
   TUProgress silent(nullptr, "Notes Read", 0);
   silent.Update(1);
+}
+
+// Progress comes once per note; the text is made and shown only the first
+// time, then once per interval, and the last count at the end.
+TEST(Progress, ShowsAtMostOncePerIntervalAndTheLastCountAtTheEnd) {
+  struct TCase {
+    const char* Name;
+    std::uint32_t Start;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Updates;  // time, count
+    std::vector<std::string> Shown;
+  };
+  const std::vector<TCase> cases = {
+      {"throttled",
+       0,
+       {{0, 1}, {50, 2}, {99, 3}, {100, 4}, {150, 5}},
+       {"Writing: 1/9", "Writing: 4/9", "Writing: 5/9", ""}},
+      {"last count already shown",
+       0,
+       {{0, 1}, {40, 2}, {140, 3}},
+       {"Writing: 1/9", "Writing: 3/9", ""}},
+      {"no update: only cleared", 0, {}, {""}},
+      {"across the clock's wrap",
+       0xFFFFFFF0u,
+       {{0xFFFFFFF0u, 1}, {0x53, 2}, {0x54, 3}},
+       {"Writing: 1/9", "Writing: 3/9", ""}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestClock clock(c.Start);
+    RecordingSink sink;
+    {
+      TUProgress progress(&sink, "Writing", 9);
+      for (const auto& [time, count] : c.Updates) {
+        clock.Set(time);
+        progress.Update(count);
+      }
+    }
+    EXPECT_EQ(sink.Statuses, c.Shown);
+  }
 }

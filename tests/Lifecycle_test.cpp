@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "config/UserConfig.h"
+#include "files/FileStream.h"
 #include "model/NoteArray.h"
 #include "model/VelDocument.h"
 #include "platform/Document.h"
@@ -27,7 +28,7 @@ namespace {
 void WriteOriginal(const std::string& path) {
   TNoteArray notes;
   for (const char* title : {"alpha", "beta", "gamma", "delta"}) {
-    auto note = std::make_unique<TVelNote>(title, std::string(12000, title[0]));
+    auto note = std::make_unique<TVelNote>(title, std::string(TUFileBuf::DataSize / 2, title[0]));
     ASSERT_GE(notes.Add(note), 0);
   }
   TVelFile file(&notes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "TestSupport.h"
 #include "config/UserConfig.h"
 #include "files/Cipher.h"
+#include "files/FileStream.h"
+#include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
 #include "model/NoteArray.h"
@@ -61,10 +64,12 @@ std::string EncryptedNote(TCipher::TSchedule schedule, const std::string& passwo
                           const std::string& filler = "0123456789") {
   const std::uint32_t crc = CrcOf(title, text);
   std::string secret = filler + char((crc >> 16) & 0xFF) + char(crc >> 24) + title + text;
+  // One byte at a time, the cipher's plain form: the reader's fast paths
+  // must give what it gives.
   TCipher cipher;
   cipher.SelectSchedule(schedule);
   cipher.StartCipher(password);
-  cipher.EncipherBuffer(secret.data(), secret.size());
+  for (char& c : secret) c = static_cast<char>(cipher.EncipherByte(static_cast<std::uint8_t>(c)));
   return Record(
       1002, U16(std::uint16_t(title.size())) + U16(std::uint16_t(text.size())) + U32(crc) + secret);
 }
@@ -368,6 +373,146 @@ TEST(NativeFormat, EncryptedRoundTrip) {
   EXPECT_EQ(fields.Password, "right");
 }
 
+using TNoteList = std::vector<std::pair<std::string, std::string>>;
+
+// Notes enough for several of the batches the reader and writer decipher
+// and encipher together, of every size from empty up, titles in order.
+TNoteList ManyNotes(unsigned count, std::uint32_t seed) {
+  TNoteList notes;
+  for (unsigned i = 0; i < count; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t sizes[] = {0, 1, 12, 4000, 20000};
+    const std::size_t size = i % 3 ? (seed >> 8) % 3000 : sizes[(seed >> 8) % 5];
+    std::string text(size, '\0');
+    for (char& c : text) c = static_cast<char>('a' + (seed = seed * 69069u + 1u) % 26);
+    char title[16];
+    std::snprintf(title, sizeof title, "t%03u", i);
+    notes.emplace_back(i % 7 == 3 ? std::string() : title + std::string(seed % 5, 'x'), text);
+  }
+  std::sort(notes.begin(), notes.end(),
+            [](const auto& a, const auto& b) { return CompareTitles(a.first, b.first) < 0; });
+  return notes;
+}
+
+TEST(NativeFormat, ManyEncryptedNotesReadAsEncipheredByteByByte) {
+  const TNoteList content = ManyNotes(41, 7);
+  TestDir dir("native-many");
+  for (const auto& [schedule, level] : {std::pair{TCipher::Standard, 2}, {TCipher::Earlier, 1}}) {
+    SCOPED_TRACE(level);
+    std::string image = Header() + Properties(std::uint8_t(level));
+    for (const auto& [title, text] : content)
+      image += EncryptedNote(schedule, "pass word", title, text);
+    RecordingSink sink;
+    sink.Passwords = {"pass word"};
+    const ReadResult result = ReadImage(dir, image + End(), &sink);
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Notes, content);
+  }
+}
+
+// Notes are deciphered a batch at a time, but a fault still ends the read
+// with the notes before it in the document, and the first fault is the one
+// reported.
+TEST(NativeFormat, AFaultEndsTheReadWithTheNotesBeforeIt) {
+  const TNoteList content = ManyNotes(40, 11);
+  auto note = [&](std::size_t i) {
+    return EncryptedNote(TCipher::Standard, "pw", content[i].first, content[i].second);
+  };
+  auto badCrc = [&](std::size_t i) {
+    std::string record = note(i);
+    record[12] ^= 1;  // the stored checksum's low byte: the check bytes still pass
+    return record;
+  };
+  auto otherPassword = [&](std::size_t i) {
+    return EncryptedNote(TCipher::Standard, "other", content[i].first, content[i].second);
+  };
+  auto truncated = [&](std::size_t i) { return note(i).substr(0, 30); };
+  auto badTag = [&](std::size_t i) { return "\x02" + note(i).substr(1); };
+  using TMake = std::function<std::string(std::size_t)>;
+  struct TFault {
+    const char* Name;
+    std::size_t At;
+    TMake Record;
+    std::size_t LaterAt;  // a second fault further on, or 0
+    TMake Later;
+    bool Cut;  // the file ends with the last fault
+    int Status;
+  };
+  const std::vector<TFault> faults = {
+      {"checksum", 5, badCrc, 0, nullptr, false, 3},
+      {"password", 9, otherPassword, 0, nullptr, false, 9},
+      {"checksum, then password in the same batch", 5, badCrc, 9, otherPassword, false, 3},
+      {"password, then checksum in the same batch", 3, otherPassword, 6, badCrc, false, 9},
+      {"checksum, then the end of the file", 7, badCrc, 10, truncated, true, 3},
+      {"checksum in the second batch", 21, badCrc, 0, nullptr, false, 3},
+      {"end of the file inside a note", 17, truncated, 0, nullptr, true, 5},
+      {"bad tag", 30, badTag, 0, nullptr, false, 3},
+  };
+  TestDir dir("native-fault");
+  for (const TFault& fault : faults) {
+    SCOPED_TRACE(fault.Name);
+    const std::size_t last = fault.LaterAt ? fault.LaterAt : fault.At;
+    std::string image = Header() + Properties(2);
+    for (std::size_t i = 0; i < content.size() && !(fault.Cut && i > last); ++i) {
+      if (i == fault.At)
+        image += fault.Record(i);
+      else if (fault.LaterAt && i == fault.LaterAt)
+        image += fault.Later(i);
+      else
+        image += note(i);
+    }
+    if (!fault.Cut) image += End();
+    RecordingSink sink;
+    sink.Passwords = {"pw"};
+    const ReadResult result = ReadImage(dir, image, &sink);
+    EXPECT_EQ(result.Status, fault.Status);
+    EXPECT_EQ(result.Notes, TNoteList(content.begin(), content.begin() + fault.At));
+  }
+}
+
+// What the writer enciphers, deciphered one byte at a time: the check
+// bytes, title and text of every note, each from a fresh start.
+TEST(NativeFormat, WrittenNotesDecipherByteByByte) {
+  const TNoteList content = ManyNotes(37, 3);
+  TestDir dir("native-write-many");
+  TNoteArray notes;
+  Fill(notes, content);
+  TVelFile file(&notes);
+  file.Encrypted = true;
+  file.Password = "pass word";
+  ASSERT_EQ(file.WriteNotes(dir.File("many.vel")), 0);
+  const std::string bytes = ReadBytes(dir.File("many.vel"));
+  std::size_t at = 6 + 8 + 4 + 8 + 17;  // header, properties, information without a title
+  for (const auto& [title, text] : content) {
+    SCOPED_TRACE(title);
+    ASSERT_LE(at + 20, bytes.size());
+    ASSERT_EQ(std::uint8_t(bytes[at + 2]) | std::uint8_t(bytes[at + 3]) << 8, 1002);
+    const std::size_t t = std::uint8_t(bytes[at + 8]) | std::uint8_t(bytes[at + 9]) << 8;
+    const std::size_t x = std::uint8_t(bytes[at + 10]) | std::uint8_t(bytes[at + 11]) << 8;
+    const std::uint32_t crc = CrcOf(title, text);
+    EXPECT_EQ(bytes.substr(at + 12, 4), U32(crc));
+    ASSERT_LE(at + 28 + t + x, bytes.size());
+    std::string secret = bytes.substr(at + 16, 12 + t + x);
+    TCipher cipher;
+    cipher.StartCipher("pass word");
+    for (char& c : secret) c = static_cast<char>(cipher.DecipherByte(static_cast<std::uint8_t>(c)));
+    EXPECT_EQ(std::uint8_t(secret[10]), (crc >> 16) & 0xFF);
+    EXPECT_EQ(std::uint8_t(secret[11]), crc >> 24);
+    EXPECT_EQ(secret.substr(12, t), title);
+    EXPECT_EQ(secret.substr(12 + t), text);
+    at += 28 + t + x;
+  }
+  EXPECT_EQ(bytes.substr(at), End());
+
+  // Unencrypted, the same notes are the plain records.
+  file.Encrypted = false;
+  ASSERT_EQ(file.WriteNotes(dir.File("plain.vel")), 0);
+  std::string image =
+      Header() + Record(1001, U16(37) + std::string(2, '\0')) + DocInfo(37, 0, 0, 0, 0, "");
+  for (const auto& [title, text] : content) image += Note(title, text);
+  EXPECT_TRUE(ReadBytes(dir.File("plain.vel")) == image + End());
+}
+
 TEST(NativeFormat, PasswordRefusedOrMissing) {
   const std::string image = Header() + Properties(2) +
                             EncryptedNote(TCipher::Standard, "right", "A", "one") +
@@ -521,6 +666,8 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
 
 TEST(NativeFormat, ProgressShowsCounts) {
   TestDir dir("native-progress");
+  // Every count comes an interval after the one before, so each is shown.
+  TestClock clock(0, TUProgress::Interval);
   TNoteArray notes;
   for (int i = 0; i < 12; ++i) Fill(notes, {{"note " + std::to_string(100 + i), "text"}});
   RecordingSink writeSink;
@@ -578,7 +725,10 @@ TEST(NativeFormat, EveryFailedWriteIsAWriteError) {
     TestDir dir("native-faults");
     const std::string path = dir.File("out.vel");
     TNoteArray notes;
-    for (int i = 0; i < 6; ++i) Fill(notes, {{"note " + std::to_string(i), std::string(400, 'z')}});
+    // Six notes of 400 bytes for every 512 of a stream transfer.
+    const std::size_t size = 400 * std::size_t(TUFileBuf::DataSize) / 512;
+    for (int i = 0; i < 6; ++i)
+      Fill(notes, {{"note " + std::to_string(i), std::string(size, 'z')}});
     TVelFile file(&notes);
     file.Encrypted = encrypted;
     file.Password = "pw";

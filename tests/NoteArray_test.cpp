@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +76,55 @@ TEST(NoteArray, AddKeepsTitleOrderWithTheEmptyTitleFirst) {
   EXPECT_EQ(CompareTitles("", ""), 0);
   EXPECT_LT(CompareTitles("", "a"), 0);
   EXPECT_GT(CompareTitles("a", ""), 0);
+}
+
+// The place a note takes is the one the plain rule gives: walk from the end
+// while the new title compares below the one before. Titles from a few
+// characters, so that many are equal, and orders that favour and defeat
+// the first guesses; notes also leave in between, as renaming does.
+TEST(NoteArray, PlacesEachNoteAsTheWalkFromTheEndWould) {
+  struct TOrder {
+    const char* Name;
+    std::function<std::string(unsigned i, std::uint32_t random)> Title;
+  };
+  const char alphabet[] = {'a', 'A', 'b', 'B', ' ', '-', '\'', '1', '9', '\xE9'};
+  auto randomTitle = [&](unsigned, std::uint32_t random) {
+    std::string title;
+    for (unsigned length = random % 4; length > 0; --length, random /= 11)
+      title += alphabet[(random >> 3) % sizeof alphabet];
+    return title;
+  };
+  const std::vector<TOrder> orders = {
+      {"random with many equal", randomTitle},
+      {"ascending", [](unsigned i, std::uint32_t) { return NumberedTitle(i); }},
+      {"descending", [](unsigned i, std::uint32_t) { return NumberedTitle(100000 - i); }},
+      {"all equal", [](unsigned, std::uint32_t) { return std::string("same"); }},
+      {"descending runs of ascending titles",
+       [](unsigned i, std::uint32_t) { return NumberedTitle((1000 - i / 50) * 100 + i % 50); }},
+      {"two interleaved sequences",
+       [](unsigned i, std::uint32_t) { return NumberedTitle(i % 2 ? i : 100000 - i); }},
+  };
+  for (const TOrder& order : orders) {
+    SCOPED_TRACE(order.Name);
+    TNoteArray notes;
+    std::vector<const TVelNote*> expected;
+    std::uint32_t random = 12345;
+    for (unsigned i = 0; i < 1500; ++i) {
+      random = random * 1103515245u + 12345u;
+      auto note = MakeNote(order.Title(i, random >> 8));
+      std::size_t place = expected.size();
+      while (place > 0 && CompareTitles(note->Title, expected[place - 1]->Title) < 0) --place;
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(place), note.get());
+      ASSERT_EQ(notes.Add(note), static_cast<int>(place)) << "note " << i;
+      if (i % 97 == 96) {
+        const unsigned gone = (random >> 4) % notes.Count();
+        notes.Detach(gone);
+        expected.erase(expected.begin() + gone);
+      }
+    }
+    ASSERT_EQ(notes.Count(), expected.size());
+    for (unsigned i = 0; i < notes.Count(); ++i) ASSERT_EQ(notes.At(i), expected[i]) << i;
+  }
 }
 
 TEST(NoteArray, AddAnswersTheIndexWhereTheNoteNowStands) {

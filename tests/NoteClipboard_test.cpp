@@ -44,10 +44,10 @@ class RecordingView : public TView {
 public:
   explicit RecordingView(TDocument& document) : TView(document) {}
   bool Notify(unsigned event, std::intptr_t item) override {
-    if (event == TVelDocument::NoteAdded) Added.push_back(static_cast<int>(item));
+    Seen.emplace_back(event, item);
     return true;
   }
-  std::vector<int> Added;
+  std::vector<std::pair<unsigned, std::intptr_t>> Seen;
 };
 
 // Fills the document with `count` notes titled n00000, n00001, ... (added in
@@ -143,17 +143,36 @@ TEST(NoteClipboard, NoTextAddsNothing) {
   EXPECT_EQ(PasteTextNotes(nullptr, 10, document).Added, 0u);
 }
 
-TEST(NoteClipboard, EachPastedNoteIsAnnouncedWithItsIndex) {
+// The views hear of a paste once, after every note is in: they rebuild
+// their lists and make the last pasted note current.
+TEST(NoteClipboard, PastedNotesAreAnnouncedOnceWithTheLastToBeCurrent) {
   TVelDocument document;
   RecordingView view(document);
-  std::vector<int> hooked;
   const std::string text = "b\r\n\f\r\na\r\n\f\r\nc\r\n";
-  const TPasteOutcome outcome = PasteTextNotes(text.data(), text.size(), document,
-                                               [&](int index) { hooked.push_back(index); });
-  EXPECT_EQ(hooked, (std::vector<int>{0, 0, 2}));
-  EXPECT_EQ(view.Added, hooked);
+  const TPasteOutcome outcome = PasteTextNotes(text.data(), text.size(), document);
   EXPECT_EQ(outcome.Added, 3u);
   EXPECT_EQ(outcome.LastIndex, 2);
+  const TVelNote* last = document.GetNote(2);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->Title, "c");
+  const std::vector<std::pair<unsigned, std::intptr_t>> expected = {
+      {TVelDocument::NotesInserted, reinterpret_cast<std::intptr_t>(last)},
+      {TVelDocument::Modified, 1}};
+  EXPECT_EQ(view.Seen, expected);
+}
+
+// Pasted notes go after notes of equal title already there, in the order
+// of the clipboard.
+TEST(NoteClipboard, EqualTitlesKeepTheirOrder) {
+  TVelDocument document;
+  auto note = std::make_unique<TVelNote>("b", "held");
+  ASSERT_GE(document.AddNote(note), 0);
+  const std::string text = "b\r\nfirst\r\n\f\r\na\r\n\f\r\nb\r\nsecond\r\n";
+  const TPasteOutcome outcome = PasteTextNotes(text.data(), text.size(), document);
+  EXPECT_EQ(
+      Notes(document),
+      (std::vector<TNoteCase>{{"a", ""}, {"b", "held"}, {"b", "first\r\n"}, {"b", "second\r\n"}}));
+  EXPECT_EQ(outcome.LastIndex, 3);
 }
 
 TEST(NoteClipboard, AFullDocumentKeepsTheNotesAlreadyPasted) {

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #endif
 
+#include "files/Progress.h"
+
 namespace fs = std::filesystem;
 
 TestDir::TestDir(const std::string& name) {
@@ -234,4 +236,23 @@ void ExpectEveryWriteFailureReported(const std::function<int()>& write) {
   FaultyFiles files;
   files.FailFlush = true;
   EXPECT_EQ(write(), 6) << "the flush to the disk failed";
+}
+
+std::uint32_t TestClock::Now = 0;
+std::uint32_t TestClock::Step = 0;
+
+TestClock::TestClock(std::uint32_t start, std::uint32_t step)
+    : Previous(TUProgress::SetClock(&TestClock::Read)) {
+  Now = start;
+  Step = step;
+}
+
+TestClock::~TestClock() {
+  TUProgress::SetClock(Previous);
+}
+
+std::uint32_t TestClock::Read() {
+  const std::uint32_t now = Now;
+  Now += Step;
+  return now;
 }

@@ -142,6 +142,25 @@ private:
   bool Faulted = false;                            // since the last ClearLastError
 };
 
+// The clock every progress display reads, for as long as the object lives:
+// it starts at `start` and each reading moves it on by `step` milliseconds
+// (a step of TUProgress::Interval shows every count).
+class TestClock {
+public:
+  explicit TestClock(std::uint32_t start = 0, std::uint32_t step = 0);
+  ~TestClock();
+  TestClock(const TestClock&) = delete;
+  TestClock& operator=(const TestClock&) = delete;
+
+  void Set(std::uint32_t now) { Now = now; }
+
+private:
+  static std::uint32_t Read();
+  static std::uint32_t Now;
+  static std::uint32_t Step;
+  std::uint32_t (*Previous)();
+};
+
 // Runs `write` (a writer on a document that needs several system writes)
 // once cleanly to count its writes, then fails each of them in turn and the
 // final flush: every failure must come back as a write error, never success.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "files/FileStream.h"
+#include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -37,6 +39,8 @@ class TextFormatTest : public ::testing::Test {
 protected:
   TestDir Dir{"text"};
   RecordingSink Sink;
+  // Each count comes an interval after the one before, so every one is shown.
+  TestClock Clock{0, TUProgress::Interval};
   TNoteArray Notes;
   TVelFile File{&Notes, &Sink};
 
@@ -196,9 +200,11 @@ TEST_F(TextFormatTest, FilesThatCannotBeOpened) {
 }
 
 TEST_F(TextFormatTest, EveryWriteFailureIsReported) {
-  for (int i = 0; i < 10; ++i)
+  // Ten notes of 300 bytes for every 512 of a stream transfer.
+  const int notes = 10 * TUFileBuf::DataSize / 512;
+  for (int i = 0; i < notes; ++i)
     Add("note " + std::to_string(i),
-        std::string(150, char('a' + i)) + "\r\n" + std::string(150, 'z'));
+        std::string(150, char('a' + i % 26)) + "\r\n" + std::string(150, 'z'));
   const std::string path = Dir.File("fail.txt");
   ExpectEveryWriteFailureReported([&] { return File.WriteText(path); });
 }

@@ -157,6 +157,63 @@ TEST_F(VelDocumentTest, FullDocumentRefusesANoteSilently) {
   }
 }
 
+// Many notes at once: each lands where AddNote would put it, and the views
+// hear of them once, with the last note added to be made current.
+TEST_F(VelDocumentTest, AddNotesPlacesEachAsAddNoteAndAnnouncesThemOnce) {
+  Fill({"b", "d"});
+  const TVelNote* firstB = Document.GetNote(0);
+  std::vector<std::unique_ptr<TVelNote>> notes;
+  for (const char* title : {"c", "b", "a", "b"}) notes.push_back(MakeNote(title, "new"));
+  const TVelNote* secondB = notes[1].get();
+  const TVelNote* thirdB = notes[3].get();
+  int lastIndex = -1;
+  EXPECT_EQ(Document.AddNotes(notes, lastIndex), 4u);
+  EXPECT_EQ(Titles(Document), (std::vector<std::string>{"a", "b", "b", "b", "c", "d"}));
+  EXPECT_EQ(Document.GetNote(1), firstB);
+  EXPECT_EQ(Document.GetNote(2), secondB);
+  EXPECT_EQ(Document.GetNote(3), thirdB);
+  EXPECT_EQ(lastIndex, 3);
+  for (const auto& note : notes) EXPECT_EQ(note, nullptr) << "taken";
+  EXPECT_TRUE(Document.IsDirty());
+  EXPECT_EQ(View.Seen,
+            (Notices{{TVelDocument::NotesInserted, reinterpret_cast<std::intptr_t>(thirdB)},
+                     {TVelDocument::Modified, 1}}));
+}
+
+TEST_F(VelDocumentTest, AddNotesStopsAtAFullDocumentAndLeavesTheRest) {
+  for (unsigned i = 0; i + 1 < TNoteArray::MaxNotes; ++i) {
+    char title[16];
+    std::snprintf(title, sizeof title, "n%05u", i);
+    auto note = MakeNote(title);
+    ASSERT_GE(Document.AddNote(note), 0);
+  }
+  Settle();
+  std::vector<std::unique_ptr<TVelNote>> notes;
+  notes.push_back(MakeNote("a"));
+  notes.push_back(MakeNote("z"));
+  const TVelNote* first = notes[0].get();
+  const TVelNote* refused = notes[1].get();
+  int lastIndex = -1;
+  EXPECT_EQ(Document.AddNotes(notes, lastIndex), 1u);
+  EXPECT_EQ(lastIndex, 0);
+  EXPECT_EQ(notes[0], nullptr);
+  EXPECT_EQ(notes[1].get(), refused) << "left with the caller";
+  EXPECT_EQ(View.Seen,
+            (Notices{{TVelDocument::NotesInserted, reinterpret_cast<std::intptr_t>(first)},
+                     {TVelDocument::Modified, 1}}));
+
+  // Nothing taken: nothing told, nothing changed.
+  Settle();
+  EXPECT_EQ(Document.AddNotes(notes, lastIndex), 0u);
+  EXPECT_EQ(lastIndex, -1);
+  EXPECT_EQ(notes[1].get(), refused);
+  EXPECT_FALSE(Document.IsDirty());
+  EXPECT_EQ(View.Seen, Notices{});
+  std::vector<std::unique_ptr<TVelNote>> none;
+  EXPECT_EQ(Document.AddNotes(none, lastIndex), 0u);
+  EXPECT_EQ(View.Seen, Notices{});
+}
+
 TEST_F(VelDocumentTest, DeleteNoteRemovesAndAnnounces) {
   struct Case {
     int index;

@@ -454,6 +454,27 @@ TEST_F(ViewTest, InsertedNotesRebuildTheList) {
   EXPECT_EQ(View->GetCurrent(), 0);
 }
 
+// Notes added at once (a paste): one rebuild of the list, the last of them
+// current, and going back leads where the current note stood.
+TEST_F(ViewTest, NotesAddedAtOnceEndWithTheLastOfThemCurrent) {
+  AddThreeNotes();
+  OpenView();
+  ClickTitle(1);
+  std::vector<std::unique_ptr<TVelNote>> notes;
+  notes.push_back(std::make_unique<TVelNote>("delta", "fourth"));
+  notes.push_back(std::make_unique<TVelNote>("able", "pasted last"));
+  int lastIndex = -1;
+  ASSERT_EQ(Document.AddNotes(notes, lastIndex), 2u);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"able", "alpha", "bravo", "charlie", "delta"}));
+  EXPECT_EQ(View->GetCurrent(), 0);
+  EXPECT_EQ(List().GetSelIndex(), 0);
+  EXPECT_EQ(Editor().GetText(), "pasted last");
+  EXPECT_TRUE(Editor().IsEnabled());
+  EXPECT_EQ(View->GetPrevious(), Document.GetNote(1)) << "the note now where bravo stood";
+  EXPECT_EQ(Indicators.Position, "1/5");
+  EXPECT_EQ(Indicators.Modified, "#");
+}
+
 TEST_F(ViewTest, LaysTheListAboveOrBesideTheEditor) {
   AddThreeNotes();
   OpenView(400, 405);

@@ -7,6 +7,7 @@
 #include <streambuf>
 
 #include "exchange/TextFormat.h"
+#include "model/NoteArray.h"
 #include "model/VelDocument.h"
 
 namespace {
@@ -45,26 +46,35 @@ bool WriteNoteClipboardForm(std::ostream& out, const TVelNote& note) {
   return static_cast<bool>(out);
 }
 
-TPasteOutcome PasteTextNotes(std::istream& in, TVelDocument& document,
-                             const TNoteAddedHook& added) {
-  TPasteOutcome outcome;
+TPastedNotes ReadPastedNotes(std::istream& in, unsigned room) {
+  TPastedNotes pasted;
   SkipFormFeed(in);
   while (std::unique_ptr<TVelNote> note = ReadTextNote(in)) {
-    // AddNote refuses only a full document; the section is then dropped.
-    const int index = document.NoteCount() >= TNoteArray::MaxNotes ? -1 : document.AddNote(note);
-    if (index < 0) {
-      outcome.DocumentFull = true;
+    if (pasted.Notes.size() >= room) {
+      pasted.DocumentFull = true;
       break;
     }
-    ++outcome.Added;
-    outcome.LastIndex = index;
-    if (added) added(index);
+    pasted.Notes.push_back(std::move(note));
   }
+  return pasted;
+}
+
+TPasteOutcome AddPastedNotes(TPastedNotes& pasted, TVelDocument& document) {
+  TPasteOutcome outcome;
+  outcome.Added = document.AddNotes(pasted.Notes, outcome.LastIndex);
+  // AddNotes refuses only what a full document has no room for.
+  outcome.DocumentFull = pasted.DocumentFull || outcome.Added < pasted.Notes.size();
   return outcome;
 }
 
-TPasteOutcome PasteTextNotes(const char* text, std::size_t length, TVelDocument& document,
-                             const TNoteAddedHook& added) {
+TPasteOutcome PasteTextNotes(std::istream& in, TVelDocument& document) {
+  const unsigned count = document.NoteCount();
+  TPastedNotes pasted =
+      ReadPastedNotes(in, count < TNoteArray::MaxNotes ? TNoteArray::MaxNotes - count : 0);
+  return AddPastedNotes(pasted, document);
+}
+
+TPasteOutcome PasteTextNotes(const char* text, std::size_t length, TVelDocument& document) {
   if (!text) length = 0;
   if (length) {
     const void* nul = std::memchr(text, '\0', length);
@@ -72,5 +82,5 @@ TPasteOutcome PasteTextNotes(const char* text, std::size_t length, TVelDocument&
   }
   TMemoryBuf buffer(text ? text : "", length);
   std::istream in(&buffer);
-  return PasteTextNotes(in, document, added);
+  return PasteTextNotes(in, document);
 }

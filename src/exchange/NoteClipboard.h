@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "model/VelNote.h"
 
@@ -22,22 +23,28 @@ bool WriteNoteClipboardForm(std::ostream& out, const TVelNote& note);
 
 struct TPasteOutcome {
   unsigned Added = 0;         // notes added to the document
-  int LastIndex = -1;         // index of the last note added when it was added; -1: none
+  int LastIndex = -1;         // index of the last note added, now current; -1: none
   bool DocumentFull = false;  // a section was left out because the document held 8000 notes
 };
 
-// Called with each added note's index, right after AddNote (the document has
-// notified its views already).
-using TNoteAddedHook = std::function<void(int index)>;
+// Sections of pasted text as notes, not yet in any document.
+struct TPastedNotes {
+  std::vector<std::unique_ptr<TVelNote>> Notes;
+  bool DocumentFull = false;  // a section was left out: no room for it
+};
 
 // Reads sections as a text file holds them (a leading form-feed line
-// skipped, leading white space of lines kept) and adds each as a note. A
-// section that finds the document full is dropped and ends the paste; the
-// notes added before it stay. An empty text adds nothing and is not full
-// even in a full document: callers that must refuse a full document up
-// front check NoteCount themselves.
-TPasteOutcome PasteTextNotes(std::istream& in, TVelDocument& document,
-                             const TNoteAddedHook& added = TNoteAddedHook());
+// skipped, leading white space of lines kept), at most `room` of them; a
+// section beyond those is left out and sets DocumentFull.
+TPastedNotes ReadPastedNotes(std::istream& in, unsigned room);
+// Adds the notes to the document in one step, so that the views rebuild
+// their lists once and make the last note current.
+TPasteOutcome AddPastedNotes(TPastedNotes& pasted, TVelDocument& document);
+
+// Both: the notes added are those that fit; a section that finds the
+// document full is dropped and ends the paste. An empty text adds nothing
+// and is not full even in a full document: callers that must refuse a full
+// document up front check NoteCount themselves.
+TPasteOutcome PasteTextNotes(std::istream& in, TVelDocument& document);
 // The same over text in memory, ending at its first NUL or after length bytes.
-TPasteOutcome PasteTextNotes(const char* text, std::size_t length, TVelDocument& document,
-                             const TNoteAddedHook& added = TNoteAddedHook());
+TPasteOutcome PasteTextNotes(const char* text, std::size_t length, TVelDocument& document);

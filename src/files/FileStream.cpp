@@ -55,8 +55,10 @@ bool OpenFile(const std::string& name, std::uint16_t mode, TUOpenedFile& opened)
 }
 
 TUFileBuf::TUFileBuf(sys::FileHandle handle, std::uint16_t mode, std::int64_t position)
-    : File(handle), OpenMode(mode), FilePosition(position) {
-  setg(Area, Area + PutBack, Area + PutBack);
+    : File(handle), OpenMode(mode), FilePosition(position), Area(PutBack + DataSize) {
+  if (Text() && (mode & ModeRead)) RawOffset.resize(DataSize + 1);
+  char* area = Area.data();
+  setg(area, area + PutBack, area + PutBack);
   setp(nullptr, nullptr);
 }
 
@@ -81,7 +83,8 @@ bool TUFileBuf::FlushPut() {
   if (!Text()) return WriteRaw(begin, static_cast<std::uint32_t>(end - begin));
 
   // Each line feed goes out as carriage return and line feed.
-  char translated[2 * DataSize];
+  Translated.resize(2 * static_cast<std::size_t>(end - begin));
+  char* translated = Translated.data();
   std::uint32_t length = 0;
   for (const char* p = begin; p < end; ++p) {
     if (*p == '\n') translated[length++] = '\r';
@@ -91,7 +94,7 @@ bool TUFileBuf::FlushPut() {
 }
 
 std::int64_t TUFileBuf::UnreadRawBytes() const {
-  const char* base = Area + PutBack;
+  const char* base = Area.data() + PutBack;
   if (gptr() >= egptr()) return 0;
   if (!Text()) return egptr() - gptr();
   // Characters put back in front of the data area count one byte each.
@@ -101,7 +104,8 @@ std::int64_t TUFileBuf::UnreadRawBytes() const {
 
 void TUFileBuf::GiveBackUnread() {
   const std::int64_t unread = UnreadRawBytes();
-  setg(Area, Area + PutBack, Area + PutBack);
+  char* area = Area.data();
+  setg(area, area + PutBack, area + PutBack);
   RawCount = 0;
   if (unread == 0) return;
   const std::int64_t position = sys::Files().Seek(File, -unread, sys::SeekFrom::Current);
@@ -122,15 +126,16 @@ TUFileBuf::int_type TUFileBuf::underflow() {
   // Keep the last few characters for putting back.
   std::size_t keep = static_cast<std::size_t>(gptr() - eback());
   if (keep > PutBack) keep = PutBack;
-  std::memmove(Area + PutBack - keep, gptr() - keep, keep);
-  char* data = Area + PutBack;
+  char* area = Area.data();
+  std::memmove(area + PutBack - keep, gptr() - keep, keep);
+  char* data = area + PutBack;
 
   std::uint32_t length = 0;
   while (length == 0) {
     std::uint32_t done = 0;
     const bool readOk = sys::Files().Read(File, data, DataSize, done);
     if (!readOk || done == 0) {
-      setg(Area + PutBack - keep, data, data);
+      setg(area + PutBack - keep, data, data);
       RawCount = 0;
       // A failed read must not pass for the end of the file: the stream
       // turns this into its bad state, which the readers report.
@@ -151,14 +156,14 @@ TUFileBuf::int_type TUFileBuf::underflow() {
       data[length++] = data[i];
     }
   }
-  setg(Area + PutBack - keep, data, data + length);
+  setg(area + PutBack - keep, data, data + length);
   return traits_type::to_int_type(*gptr());
 }
 
 TUFileBuf::int_type TUFileBuf::overflow(int_type c) {
   if (!(OpenMode & ModeWrite)) return traits_type::eof();
   if (sync() != 0) return traits_type::eof();
-  setp(Area + PutBack, Area + PutBack + DataSize);
+  setp(Area.data() + PutBack, Area.data() + PutBack + DataSize);
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   *pptr() = traits_type::to_char_type(c);
   pbump(1);
@@ -177,7 +182,8 @@ TUFileBuf::pos_type TUFileBuf::seekoff(off_type offset, std::ios_base::seekdir d
   } else if (direction == std::ios_base::end) {
     from = sys::SeekFrom::End;
   }
-  setg(Area, Area + PutBack, Area + PutBack);
+  char* area = Area.data();
+  setg(area, area + PutBack, area + PutBack);
   RawCount = 0;
   FilePosition = sys::Files().Seek(File, move, from);
   return FilePosition < 0 ? failed : pos_type(off_type(FilePosition));

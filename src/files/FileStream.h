@@ -1,6 +1,6 @@
 // Buffered streams over the system's file handles. Every document file is
-// read and written through them: 512-byte transfers, line-end translation
-// in text mode, and the open rules that give the read-only fallback.
+// read and written through them: 64 KiB transfers, line-end translation in
+// text mode, and the open rules that give the read-only fallback.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "sys/SysFiles.h"
 
@@ -40,7 +41,9 @@ bool OpenFile(const std::string& name, std::uint16_t mode, TUOpenedFile& opened)
 class TUFileBuf : public std::streambuf {
 public:
   static constexpr int PutBack = 4;
-  static constexpr int DataSize = 512;
+  // Each system read or write moves this much; a call into the system costs
+  // far more than the bytes it moves.
+  static constexpr int DataSize = 64 * 1024;
 
   TUFileBuf(sys::FileHandle handle, std::uint16_t mode, std::int64_t position);
   TUFileBuf(const TUFileBuf&) = delete;
@@ -71,12 +74,15 @@ private:
   sys::FileHandle File;
   std::uint16_t OpenMode;
   std::int64_t FilePosition;
-  // The buffer is part of the object, so there is never an unbuffered mode.
-  char Area[PutBack + DataSize];
+  // Made with the object, so there is never an unbuffered mode.
+  std::vector<char> Area;
   // Text mode: where each byte of the get area stood among the bytes read,
   // so that giving back unread input moves the file position exactly.
-  std::uint16_t RawOffset[DataSize + 1];
+  static_assert(DataSize <= 0x10000, "raw offsets are 16 bits");
+  std::vector<std::uint16_t> RawOffset;
   std::uint32_t RawCount = 0;
+  // Text mode: pending output with each line feed made a pair, for one write.
+  std::vector<char> Translated;
 };
 
 // Owns an opened handle and the buffer over it; the handle is closed with the stream.

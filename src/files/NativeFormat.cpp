@@ -32,11 +32,6 @@ constexpr std::uint8_t LevelStandard = 2;
 // The information record counts its title in one byte.
 constexpr std::size_t MaxDocTitle = 255;
 
-std::size_t LengthToNul(const char* bytes, std::size_t size) {
-  const void* nul = std::memchr(bytes, 0, size);
-  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
-}
-
 void PutRecordHeader(unsigned char* bytes, std::uint16_t type, std::uint32_t length) {
   PutU16(bytes, NativeFile::RecordTag);
   PutU16(bytes + 2, type);
@@ -48,7 +43,24 @@ bool Write(std::ostream& out, const void* bytes, std::size_t size) {
   return static_cast<bool>(out);
 }
 
+// Notes go through the cipher a batch at a time: every note is a cipher
+// stream of its own, and streams run much faster together than one after
+// another (TCipher::DecipherStreams). Reading still checks, adds and
+// reports each note in file order, and writing writes them in array order.
+constexpr std::size_t NoteBatch = 16;
+
 }  // namespace
+
+// A note record read but not yet added: when enciphered, its cipher stands
+// after the check bytes, ready for the title and text in Body.
+struct TVelFile::TPendingNote {
+  std::uint16_t TitleLength = 0;
+  std::uint16_t TextLength = 0;
+  std::uint32_t Crc = 0;
+  bool Enciphered = false;
+  TCipher Cipher;
+  TBuffer Body;  // the title, then the text
+};
 
 int TVelFile::ReadNotes(const std::string& name) {
   if (!TakeFileTimes(name)) return StatusCannotOpen;
@@ -71,13 +83,53 @@ int TVelFile::ReadNotes(const std::string& name) {
   std::uint32_t count = 0;
   // Notes read before the file said it is encrypted, which were in the clear.
   std::vector<const TVelNote*> plainNotes;
+  std::vector<TPendingNote> batch(NoteBatch);
+  std::size_t pending = 0;
+  // Deciphers and adds the notes read so far, in file order; the first
+  // failure among them wins over whatever came after them in the file.
+  auto addPending = [&]() {
+    TCipher::TStream streams[NoteBatch];
+    std::size_t enciphered = 0;
+    for (std::size_t i = 0; i < pending; ++i)
+      if (batch[i].Enciphered)
+        streams[enciphered++] = {&batch[i].Cipher, batch[i].Body.Data(), batch[i].Body.Length()};
+    TCipher::DecipherStreams(streams, enciphered);
+    const std::size_t added = pending;
+    pending = 0;
+    for (std::size_t i = 0; i < added; ++i) {
+      const TVelNote* note = nullptr;
+      const int status = AddReadNote(batch[i], note);
+      if (status != StatusOk) return status;
+      if (!batch[i].Enciphered) plainNotes.push_back(note);
+      progress.Update(++count);
+    }
+    return static_cast<int>(StatusOk);
+  };
+  auto done = [&](int status) {
+    const int earlier = addPending();
+    return earlier != StatusOk ? earlier : status;
+  };
   for (;;) {
     unsigned char record[RecordHeaderSize];
-    if (!ReadBytes(*in, record, sizeof record)) return StatusReadError;
-    if (GetU16(record) != NativeFile::RecordTag) return StatusDamaged;
+    if (!ReadBytes(*in, record, sizeof record)) return done(StatusReadError);
+    if (GetU16(record) != NativeFile::RecordTag) return done(StatusDamaged);
     const std::uint32_t length = GetU32(record + 4);
+    const std::uint16_t type = GetU16(record + 2);
 
-    switch (GetU16(record + 2)) {
+    if (type == NativeFile::TypeNote) {
+      const int status = ReadNote(*in, length, cipher, batch[pending]);
+      if (status != StatusOk) return done(status);
+      if (++pending == NoteBatch) {
+        const int added = addPending();
+        if (added != StatusOk) return added;
+      }
+      continue;
+    }
+    // The notes before any other record are in the document before it counts.
+    const int added = addPending();
+    if (added != StatusOk) return added;
+
+    switch (type) {
       case NativeFile::TypeEnd:
         return StatusOk;
 
@@ -100,17 +152,9 @@ int TVelFile::ReadNotes(const std::string& name) {
           // An empty password could never have keyed the cipher that wrote the file.
           if (!Parent || !Parent->GetPassword(Password) || Password.empty())
             return StatusBadPassword;
+          cipher.StartCipher(Password);
         }
         if (length > PropertiesSize && !Skip(*in, length - PropertiesSize)) return StatusReadError;
-        break;
-      }
-
-      case NativeFile::TypeNote: {
-        const TVelNote* note = nullptr;
-        const int status = ReadNote(*in, length, cipher, note);
-        if (status != StatusOk) return status;
-        if (!Encrypted) plainNotes.push_back(note);
-        progress.Update(++count);
         break;
       }
 
@@ -135,48 +179,51 @@ int TVelFile::ReadNotes(const std::string& name) {
   }
 }
 
-int TVelFile::ReadNote(std::istream& in, std::uint32_t length, TCipher& cipher,
-                       const TVelNote*& added) {
+int TVelFile::ReadNote(std::istream& in, std::uint32_t length, const TCipher& cipher,
+                       TPendingNote& note) {
   unsigned char header[NoteHeaderSize];
   if (!ReadBytes(in, header, sizeof header)) return StatusReadError;
-  const std::uint16_t titleLength = GetU16(header);
-  const std::uint16_t textLength = GetU16(header + 2);
-  const std::uint32_t crc = GetU32(header + 4);
+  note.TitleLength = GetU16(header);
+  note.TextLength = GetU16(header + 2);
+  note.Crc = GetU32(header + 4);
+  const std::uint32_t crc = note.Crc;
 
-  std::uint32_t expected = titleLength + textLength + NoteHeaderSize;
+  std::uint32_t expected = note.TitleLength + note.TextLength + NoteHeaderSize;
   if (Encrypted) expected += NativeFile::CipherHeaderSize;
   // Some files count the body without the note header.
   if (length != expected && length != expected - NoteHeaderSize) return StatusDamaged;
 
+  note.Enciphered = Encrypted;
   if (Encrypted) {
     unsigned char check[NativeFile::CipherHeaderSize];
     if (!ReadBytes(in, check, sizeof check)) return StatusReadError;
-    cipher.StartCipher(Password);
-    cipher.DecipherBuffer(check, sizeof check);
+    // Started from the password when the properties record was read.
+    note.Cipher = cipher;
+    note.Cipher.DecipherBuffer(check, sizeof check);
     if (check[10] != ((crc >> 16) & 0xFF) || check[11] != (crc >> 24)) return StatusBadPassword;
   }
 
-  // Title and text share the buffer, the text right after the title.
-  const std::uint32_t bodyLength = std::uint32_t(titleLength) + textLength;
-  if (!ReadBuffer.Resize(bodyLength)) return StatusReadError;
-  if (!ReadBytes(in, ReadBuffer.Data(), bodyLength)) return StatusReadError;
-  if (Encrypted && bodyLength > 0) cipher.DecipherBuffer(ReadBuffer.Data(), bodyLength);
+  // Title and text share the buffer, the text right after the title;
+  // deciphered later, with other notes.
+  const std::uint32_t bodyLength = std::uint32_t(note.TitleLength) + note.TextLength;
+  if (!note.Body.Resize(bodyLength)) return StatusReadError;
+  if (!ReadBytes(in, note.Body.Data(), bodyLength)) return StatusReadError;
+  return StatusOk;
+}
 
+int TVelFile::AddReadNote(TPendingNote& read, const TVelNote*& added) {
+  const std::uint16_t titleLength = read.TitleLength;
+  const std::uint16_t textLength = read.TextLength;
+  // The setters end title and text at their first NUL: no second look here.
   auto note = std::make_unique<TVelNote>();
-  if (titleLength > 0) {
-    const char* title = ReadBuffer.Data();
-    note->SetTitle(std::string(title, LengthToNul(title, titleLength)));
-  }
-  if (textLength > 0) {
-    const char* text = ReadBuffer.At(titleLength);
-    note->SetText(text, LengthToNul(text, textLength));
-  }
+  if (titleLength > 0) note->SetTitle(std::string(read.Body.Data(), titleLength));
+  if (textLength > 0) note->SetText(read.Body.At(titleLength), textLength);
   // Older writers kept a NUL in the note and checksummed the bytes as
   // stored, so a checksum over the stored bytes is good too; but not for a
   // note cut to its limits, which would lose the rest without a word.
-  if (note->Crc() != crc && !IgnoreCrc &&
+  if (note->Crc() != read.Crc && !IgnoreCrc &&
       (titleLength > TVelNote::MaxTitle || textLength > TVelNote::MaxText ||
-       Crc32(0, ReadBuffer.Data(), bodyLength) != crc))
+       Crc32(0, read.Body.Data(), read.Body.Length()) != read.Crc))
     return StatusDamaged;
   added = note.get();
   if (Notes->Add(note) < 0) return StatusDocumentFull;
@@ -221,48 +268,58 @@ int TVelFile::WriteNotes(const std::string& name) {
 
   TCipher cipher;
   cipher.SelectSchedule(TCipher::Standard);
-  TBuffer titleBuffer;
-  TBuffer textBuffer;
-  for (unsigned i = 0; i < count; ++i) {
-    const TVelNote& note = *Notes->At(i);
-    // The counts in the file have 16 bits; a note never holds more than its limits.
-    const std::size_t titleLength =
-        note.Title.size() < TVelNote::MaxTitle ? note.Title.size() : TVelNote::MaxTitle;
-    const std::size_t textLength =
-        note.Text.size() < TVelNote::MaxText ? note.Text.size() : TVelNote::MaxText;
-    titleBuffer.Clear();
-    textBuffer.Clear();
-    if (!titleBuffer.Append(note.Title.data(), static_cast<std::uint32_t>(titleLength)) ||
-        !textBuffer.Append(note.Text.data(), static_cast<std::uint32_t>(textLength)))
+  if (Encrypted) cipher.StartCipher(Password);
+  // Each note's record whole, headers first; when encrypted, the check
+  // bytes, title and text are one cipher stream, started afresh per note.
+  TBuffer records[NoteBatch];
+  TCipher ciphers[NoteBatch];
+  TCipher::TStream streams[NoteBatch];
+  constexpr std::uint32_t HeadSize = RecordHeaderSize + NoteHeaderSize;
+  for (unsigned first = 0; first < count; first += NoteBatch) {
+    const unsigned batch = count - first < NoteBatch ? count - first : unsigned(NoteBatch);
+    unsigned char filler[NoteBatch * NativeFile::CipherFillerSize];
+    // The filler must not be guessable: never fall back to a weaker source.
+    if (Encrypted && !sys::RandomBytes(filler, batch * NativeFile::CipherFillerSize))
       return StatusWriteError;
-    const std::uint32_t crc =
-        Crc32(Crc32(0, titleBuffer.Data(), titleLength), textBuffer.Data(), textLength);
+    for (unsigned j = 0; j < batch; ++j) {
+      const TVelNote& note = *Notes->At(first + j);
+      // The counts in the file have 16 bits; a note never holds more than its limits.
+      const std::size_t titleLength =
+          note.Title.size() < TVelNote::MaxTitle ? note.Title.size() : TVelNote::MaxTitle;
+      const std::size_t textLength =
+          note.Text.size() < TVelNote::MaxText ? note.Text.size() : TVelNote::MaxText;
+      const std::uint32_t crc =
+          Crc32(Crc32(0, note.Title.data(), titleLength), note.Text.data(), textLength);
 
-    unsigned char check[NativeFile::CipherHeaderSize];
-    if (Encrypted) {
-      cipher.StartCipher(Password);
-      // The filler must not be guessable: never fall back to a weaker source.
-      if (!sys::RandomBytes(check, NativeFile::CipherFillerSize)) return StatusWriteError;
-      check[10] = static_cast<unsigned char>((crc >> 16) & 0xFF);
-      check[11] = static_cast<unsigned char>(crc >> 24);
-      cipher.EncipherBuffer(check, sizeof check);
-      if (titleLength > 0) cipher.EncipherBuffer(titleBuffer.Data(), titleLength);
-      if (textLength > 0) cipher.EncipherBuffer(textBuffer.Data(), textLength);
+      std::uint32_t length = static_cast<std::uint32_t>(titleLength + textLength + NoteHeaderSize);
+      if (Encrypted) length += NativeFile::CipherHeaderSize;
+      unsigned char head[HeadSize + NativeFile::CipherHeaderSize];
+      PutRecordHeader(head, NativeFile::TypeNote, length);
+      PutU16(head + 8, static_cast<std::uint16_t>(titleLength));
+      PutU16(head + 10, static_cast<std::uint16_t>(textLength));
+      PutU32(head + 12, crc);
+      std::uint32_t headLength = HeadSize;
+      if (Encrypted) {
+        unsigned char* check = head + HeadSize;
+        std::memcpy(check, filler + j * NativeFile::CipherFillerSize, NativeFile::CipherFillerSize);
+        check[10] = static_cast<unsigned char>((crc >> 16) & 0xFF);
+        check[11] = static_cast<unsigned char>(crc >> 24);
+        headLength += NativeFile::CipherHeaderSize;
+      }
+      TBuffer& record = records[j];
+      record.Clear();
+      if (!record.Append(head, headLength) ||
+          !record.Append(note.Title.data(), static_cast<std::uint32_t>(titleLength)) ||
+          !record.Append(note.Text.data(), static_cast<std::uint32_t>(textLength)))
+        return StatusWriteError;
+      ciphers[j] = cipher;
+      streams[j] = {&ciphers[j], record.At(HeadSize), record.Length() - HeadSize};
     }
-
-    std::uint32_t length = static_cast<std::uint32_t>(titleLength + textLength + NoteHeaderSize);
-    if (Encrypted) length += NativeFile::CipherHeaderSize;
-    unsigned char noteHead[RecordHeaderSize + NoteHeaderSize];
-    PutRecordHeader(noteHead, NativeFile::TypeNote, length);
-    PutU16(noteHead + 8, static_cast<std::uint16_t>(titleLength));
-    PutU16(noteHead + 10, static_cast<std::uint16_t>(textLength));
-    PutU32(noteHead + 12, crc);
-    if (!Write(*out, noteHead, sizeof noteHead) ||
-        (Encrypted && !Write(*out, check, sizeof check)) ||
-        !Write(*out, titleBuffer.Data(), titleLength) ||
-        !Write(*out, textBuffer.Data(), textLength))
-      return StatusWriteError;
-    progress.Update(i + 1);
+    if (Encrypted) TCipher::EncipherStreams(streams, batch);
+    for (unsigned j = 0; j < batch; ++j) {
+      if (!Write(*out, records[j].Data(), records[j].Length())) return StatusWriteError;
+      progress.Update(first + j + 1);
+    }
   }
 
   unsigned char end[RecordHeaderSize];

@@ -1,6 +1,9 @@
 #include "files/Progress.h"
 
 #include "files/FileSink.h"
+#include "sys/Sys.h"
+
+TUProgress::TClock TUProgress::Clock = sys::TickCount;
 
 TUProgress::TUProgress(TUFileSink* sink, const std::string& label, std::uint32_t total)
     : Sink(sink), Label(label), Total(total) {
@@ -8,15 +11,26 @@ TUProgress::TUProgress(TUFileSink* sink, const std::string& label, std::uint32_t
 }
 
 TUProgress::~TUProgress() {
-  if (Sink) Sink->ShowStatus(std::string());
+  if (!Sink) return;
+  if (Updated && (!Shown || ShownCount != Count)) Show();
+  Sink->ShowStatus(std::string());
 }
 
-void TUProgress::Update(std::uint32_t count) {
-  if (Sink) Sink->ShowStatus(Format(Label, count, Total));
+void TUProgress::Show() {
+  Sink->ShowStatus(Format(Label, Count, Total));
+  Shown = true;
+  ShownCount = Count;
+  ShownAt = Clock();
 }
 
 std::string TUProgress::Format(const std::string& label, std::uint32_t count, std::uint32_t total) {
   std::string text = label + ": " + std::to_string(count);
   if (total) text += "/" + std::to_string(total);
   return text;
+}
+
+TUProgress::TClock TUProgress::SetClock(TClock clock) {
+  const TClock previous = Clock;
+  Clock = clock ? clock : sys::TickCount;
+  return previous;
 }

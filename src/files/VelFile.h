@@ -102,9 +102,14 @@ public:
 private:
   // Fills Created and Saved from the file system; false when the file cannot be examined.
   bool TakeFileTimes(const std::string& name);
-  // `added` is the note read, once it is in Notes.
-  int ReadNote(std::istream& in, std::uint32_t length, class TCipher& cipher,
-               const TVelNote*& added);
+  // A native note record read, waiting to be deciphered and added.
+  struct TPendingNote;
+  // Reads one note record, checking its length and password; its cipher is
+  // started already. The note is deciphered and added later (AddReadNote).
+  int ReadNote(std::istream& in, std::uint32_t length, const class TCipher& cipher,
+               TPendingNote& note);
+  // `added` is the note, once it is in Notes.
+  int AddReadNote(TPendingNote& note, const TVelNote*& added);
   void Warn(unsigned messageId);
 
   TBuffer ReadBuffer;

@@ -106,6 +106,10 @@ bool CanFold() {
 
 }  // namespace
 
+const std::uint32_t* Crc32ByteTable() {
+  return Tables().Table[0];
+}
+
 std::uint32_t Crc32Byte(std::uint32_t reg, std::uint8_t byte) {
   return (reg >> 8) ^ Tables().Table[0][(reg ^ byte) & 0xFF];
 }

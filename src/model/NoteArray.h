@@ -1,7 +1,9 @@
 // The notes of one document, owned and kept in title order.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/VelNote.h"
@@ -17,13 +19,15 @@ public:
   TNoteArray();
   TNoteArray(const TNoteArray&) = delete;
   TNoteArray& operator=(const TNoteArray&) = delete;
+  ~TNoteArray();
 
   unsigned Count() const { return static_cast<unsigned>(Slots.size()); }
   // How many notes fit before the slots must grow.
   unsigned Capacity() const { return static_cast<unsigned>(Slots.capacity()); }
   TVelNote* At(unsigned index) const;
 
-  // Inserts after every note whose title does not compare greater. On
+  // Inserts after every note whose title does not compare greater, found by
+  // a binary search: equal titles keep the order of adding. On
   // success the array owns the note (`note` is left empty) and the result
   // is its index; when the array is full the result is -1 and `note` is
   // left with the caller.
@@ -43,6 +47,11 @@ public:
 
 private:
   void Grow(std::size_t needed);
+  // The index after the last note whose title does not compare greater.
+  std::size_t PlaceFor(const std::string& title) const;
 
-  std::vector<std::unique_ptr<TVelNote>> Slots;
+  // Owned. Plain pointers, so that an insert moves them as one block.
+  std::vector<TVelNote*> Slots;
+  // Where the last note went; only a first guess for the next.
+  std::size_t LastPlace = 0;
 };

@@ -400,6 +400,27 @@ int TVelDocument::AddNote(std::unique_ptr<TVelNote>& note) {
   return index;
 }
 
+unsigned TVelDocument::AddNotes(std::vector<std::unique_ptr<TVelNote>>& notes, int& lastIndex) {
+  lastIndex = -1;
+  const TVelNote* last = nullptr;
+  unsigned added = 0;
+  for (std::unique_ptr<TVelNote>& note : notes) {
+    const TVelNote* adding = note.get();
+    if (!adding) continue;
+    const int index = Notes.Add(note);
+    if (index < 0) break;
+    last = adding;
+    lastIndex = index;
+    ++added;
+  }
+  if (!added) return 0;
+  // The last note added went in last, so its index is final.
+  SetDirty(true);
+  NotifyViews(NotesInserted, reinterpret_cast<std::intptr_t>(last));
+  NotifyViews(Modified, 1);
+  return added;
+}
+
 bool TVelDocument::DeleteNote(int index) {
   if (!GetNote(index)) return false;
   Notes.Detach(static_cast<unsigned>(index));

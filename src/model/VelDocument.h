@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/FileSink.h"
 #include "files/VelFile.h"
@@ -24,7 +25,7 @@ public:
     NoteDeleted = 101,      // item: index
     NoteMoved = 102,        // item: pointer to two std::uint32_t, old then new index
     Modified = 103,         // item: the modified state now, 0 or 1
-    NotesInserted = 104,    // item: 0; views rebuild their lists
+    NotesInserted = 104,    // item: the note to make current, 0: the first; lists are rebuilt
     ReadOnlyChanged = 105,  // item: ReadOnly now, 0 or 1
     // item: pointer to a TPendingEdit for a view to fill with the text being
     // typed, which it keeps (with its Undo) and does not store in the note.
@@ -127,6 +128,12 @@ public:
   // Takes the note and answers its index; -1 when the document is full, and
   // the caller keeps the note.
   int AddNote(std::unique_ptr<TVelNote>& note);
+  // Adds the notes in their order, each as AddNote would, and then tells the
+  // views once: NotesInserted with the last note added (to be current), and
+  // Modified (1). Every note taken leaves its entry empty; when the document
+  // fills up, the rest stay with the caller. Answers how many were added,
+  // and the index of the last of them (-1 when none) in `lastIndex`.
+  unsigned AddNotes(std::vector<std::unique_ptr<TVelNote>>& notes, int& lastIndex);
   bool DeleteNote(int index);
   // Marks the document modified even when the text is the same.
   bool SetNoteText(int index, const std::string& text);

@@ -205,12 +205,15 @@ unsigned PasteNotes(TUNoteClipboardSite& site) {
   TPasteOutcome outcome;
   {
     TWaitCursor wait;
+    TPastedNotes pasted;
     if (HANDLE block = GetClipboardData(CF_TEXT)) {
       UClipStreamBuf buffer(static_cast<HGLOBAL>(block));
       std::istream in(&buffer);
-      outcome = PasteTextNotes(in, document);
+      pasted = ReadPastedNotes(in, TNoteArray::MaxNotes - document.NoteCount());
     }
+    // Other programs may have the clipboard again while the views catch up.
     CloseClipboard();
+    outcome = AddPastedNotes(pasted, document);
   }
   if (outcome.DocumentFull) ShowClipboardMessage(owner, IDS_DOCUMENT_FULL);
   return outcome.Added;

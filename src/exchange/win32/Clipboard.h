@@ -78,11 +78,12 @@ bool CopyNoteToClipboard(TUNoteClipboardSite& site, int index);
 // the caller's business (the document has sent NoteDeleted), and so is
 // refusing a read-only document (the enabler).
 bool CutNote(TUNoteClipboardSite& site);
-// Adds the clipboard's text as notes, one per form-feed section; the
-// document's NoteAdded tells the view about each. A full
-// document, or one that fills up on the way, shows "Document full"; the notes
-// pasted before stay. No text on the clipboard adds nothing and shows nothing.
-// Answers the number of notes added.
+// Adds the clipboard's text as notes, one per form-feed section: all are
+// read and the clipboard closed, then they go into the document in one
+// step, whose NotesInserted has the view rebuild its list once and make the
+// last of them current. A full document, or one that fills up on the way,
+// shows "Document full"; the notes pasted before stay. No text on the
+// clipboard adds nothing and shows nothing. Answers the number of notes added.
 unsigned PasteNotes(TUNoteClipboardSite& site);
 
 // Message boxes come after the clipboard is closed again, so that it is

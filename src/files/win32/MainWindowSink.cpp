@@ -37,12 +37,8 @@ void TUMainWindowSink::ShowStatus(const std::string& text) {
   TStatusBar* statusBar = MainWindow ? MainWindow->GetStatusBar() : nullptr;
   if (!statusBar) return;
   statusBar->SetText(text);
-  // The read or write holds the message loop: paint now or never. Progress
-  // comes once per note, and painting each of 8000 would cost more than the
-  // reading, so it is painted a few times a second, and always when it ends.
-  const DWORD now = ::GetTickCount();
-  if (!text.empty() && LastPaint != 0 && now - LastPaint < ProgressPaintInterval) return;
-  LastPaint = text.empty() ? 0 : now;
+  // The read or write holds the message loop: paint now or never. The
+  // progress display calls only a few times a second.
   statusBar->UpdateWindow();
 }
 

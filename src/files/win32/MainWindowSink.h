@@ -30,11 +30,7 @@ public:
   void ShowBusy(bool busy) override;
 
 private:
-  // Milliseconds between two repaints of the progress text.
-  static constexpr unsigned long ProgressPaintInterval = 100;
-
   TDecoratedFrame* MainWindow = nullptr;
-  unsigned long LastPaint = 0;  // tick count of the last repaint, 0 when idle
   int BusyDepth = 0;
   HCURSOR CursorBeforeBusy = nullptr;
 };

@@ -124,6 +124,10 @@ void TVelView::Commit(bool force) {
 }
 
 bool TVelView::Refresh() {
+  return Refill(0);
+}
+
+bool TVelView::Refill(int current) {
   // No repaint per item: a long list would otherwise fill visibly slowly.
   TitleList->SendMessage(WM_SETREDRAW, FALSE);
   TitleList->ClearList();
@@ -141,7 +145,7 @@ bool TVelView::Refresh() {
     VelMessageBox(GetHandle(), IDS_LISTBOX_INSERT_ERROR, TMessageKind::UserError);
     return false;
   }
-  if (count > 0) SelectNote(0);
+  if (count > 0) SelectNote(current >= 0 && current < count ? current : 0);
   UpdateIndicators();
   return true;
 }
@@ -246,8 +250,17 @@ bool TVelView::Notify(unsigned event, std::intptr_t item) {
     case TVelDocument::Modified:
       ShowModified(item != 0, false);
       return true;
-    case TVelDocument::NotesInserted:
-      return Refresh();
+    case TVelDocument::NotesInserted: {
+      const auto* current = reinterpret_cast<const TVelNote*>(item);
+      if (!current) return Refresh();
+      // As after adding one note: go-back leads to the note found where the
+      // current one stood.
+      RememberPrevious();
+      const TVelNote* previous = Previous;
+      const bool filled = Refill(VelDocument.IndexOfNote(current));
+      Previous = previous;
+      return filled;
+    }
     case TVelDocument::ReadOnlyChanged:
       ShowReadOnly(item != 0);
       return true;

@@ -97,6 +97,8 @@ protected:
   bool EvChildNotify(unsigned id, unsigned code, HWND control) override;
 
 private:
+  // Refresh, making note `current` current instead of the first.
+  bool Refill(int current);
   void InsertItem(int index);
   // What the enabling rule of command id looks at.
   TNoteCommandState CommandState(unsigned id) const;
