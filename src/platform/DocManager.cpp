@@ -1,5 +1,6 @@
 #include "platform/DocManager.h"
 
+#include "sys/Path.h"
 #include "sys/Sys.h"
 
 namespace {
@@ -37,8 +38,9 @@ std::string FilterList(const std::vector<TDocTemplate*>& formats) {
 }
 
 std::string DirectoryOf(const std::string& path) {
-  const std::size_t end = path.find_last_of("\\/");
-  return end == std::string::npos ? std::string() : path.substr(0, end);
+  std::string folder = sys::FolderPart(path);
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
 }
 
 TDocManager::~TDocManager() {
