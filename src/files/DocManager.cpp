@@ -26,7 +26,7 @@ bool HasDocument(const TOwnCommandState& state) {
 }
 
 bool WritableDocument(const TOwnCommandState& state) {
-  const TVelDocument* document = state.Manager.GetCurrentVelDoc();
+  const TVelFileDocument* document = state.Manager.GetCurrentVelDoc();
   return document && !document->IsReadOnly();
 }
 
@@ -69,8 +69,8 @@ void UDocManager::SetViewFactory(const TDocTemplate::TViewFactory& factory) {
   for (TDocTemplate& format : Formats) format.SetViewFactory(factory);
 }
 
-TVelDocument* UDocManager::GetCurrentVelDoc() const {
-  return dynamic_cast<TVelDocument*>(GetCurrentDoc());
+TVelFileDocument* UDocManager::GetCurrentVelDoc() const {
+  return dynamic_cast<TVelFileDocument*>(GetCurrentDoc());
 }
 
 void UDocManager::ShowOnly(std::initializer_list<TVelFormat> formats) {
@@ -85,8 +85,9 @@ TDocTemplate& UDocManager::FormatFor(const std::string& path) {
 }
 
 void UDocManager::PrepareDocument(TDocument& document) {
-  if (auto* velDocument = dynamic_cast<TVelDocument*>(&document)) {
+  if (auto* velDocument = dynamic_cast<TVelFileDocument*>(&document)) {
     velDocument->SetFileSink(FileSink);
+    velDocument->SetBackupRule(MakeBackups);
     velDocument->SetNewPasswordSource(
         [this](std::string& password) { return AskNewPassword(password); });
     velDocument->SetSaveAsHandler([this, velDocument] { return SaveAsDialog(*velDocument); });
@@ -95,7 +96,7 @@ void UDocManager::PrepareDocument(TDocument& document) {
 
 TDocument* UDocManager::CreateDocument(TDocTemplate& format, const std::string& path) {
   TDocument* document = TDocManager::CreateDocument(format, path);
-  auto* velDocument = dynamic_cast<TVelDocument*>(document);
+  auto* velDocument = dynamic_cast<TVelFileDocument*>(document);
   if (velDocument && OpenedAs(velDocument, path) && OpenReadOnly) velDocument->SetReadOnly(true);
   return document;
 }
@@ -116,7 +117,8 @@ TDocument* UDocManager::OpenDocument(const std::string& path, bool readOnly) {
   TDocument* document = CreateDocument(format, path);
   if (!document || !OpenedAs(document, path)) return document;
   if (readOnly)
-    if (auto* velDocument = dynamic_cast<TVelDocument*>(document)) velDocument->SetReadOnly(true);
+    if (auto* velDocument = dynamic_cast<TVelFileDocument*>(document))
+      velDocument->SetReadOnly(true);
   Recent.Add(path);
   return document;
 }
@@ -159,7 +161,7 @@ void UDocManager::CmSaveAs() {
 }
 
 bool UDocManager::SaveAsDialog(TDocument& document) {
-  auto* velDocument = dynamic_cast<TVelDocument*>(&document);
+  auto* velDocument = dynamic_cast<TVelFileDocument*>(&document);
   if (!velDocument) return TDocManager::SaveAsDialog(document);
   ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text});
   velDocument->SaveState();
@@ -182,7 +184,7 @@ bool UDocManager::SaveAsDialog(TDocument& document) {
 }
 
 void UDocManager::CmWrite() {
-  TVelDocument* document = GetCurrentVelDoc();
+  TVelFileDocument* document = GetCurrentVelDoc();
   if (!document) return;
   document->NotifyViews(TDocument::CommitRequest, false);
   ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text});
@@ -198,7 +200,7 @@ void UDocManager::CmWrite() {
 }
 
 void UDocManager::CmInsert() {
-  TVelDocument* document = GetCurrentVelDoc();
+  TVelFileDocument* document = GetCurrentVelDoc();
   if (!document || document->IsReadOnly()) return;
   document->NotifyViews(TDocument::CommitRequest, false);
   ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text,
@@ -223,7 +225,7 @@ void UDocManager::CmInsert() {
 }
 
 bool UDocManager::SaveDocumentAs(const std::string& path, bool encrypt) {
-  TVelDocument* document = GetCurrentVelDoc();
+  TVelFileDocument* document = GetCurrentVelDoc();
   if (!document) return false;
   if (path.empty()) return document->Commit(false);
   document->SetDocPath(path);
@@ -258,7 +260,7 @@ void UDocManager::CmRecent(unsigned id) {
 void UDocManager::UpdateRecentMenu() {}
 
 bool UDocManager::AutosaveCurrent() {
-  TVelDocument* document = GetCurrentVelDoc();
+  TVelFileDocument* document = GetCurrentVelDoc();
   // The document asks its views for what is being typed itself.
   return !document || document->Autosave();
 }

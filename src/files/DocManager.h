@@ -5,13 +5,14 @@
 // program's window side implements them (files/win32/WinDocManager.h).
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "config/HistoryList.h"
 #include "files/VelFile.h"
-#include "model/VelDocument.h"
+#include "files/VelFileDocument.h"
 #include "platform/DocManager.h"
 
 class TUFileSink;
@@ -39,8 +40,11 @@ public:
   TDocTemplate& Template(TVelFormat format);
   // Every format shows its documents with views from this factory.
   void SetViewFactory(const TDocTemplate::TViewFactory& factory);
+  // Whether saves keep the file they replace as a backup, asked at every
+  // save (the program's setting "Make-Backups"); none without a rule.
+  void SetBackupRule(std::function<bool()> makeBackups) { MakeBackups = std::move(makeBackups); }
 
-  TVelDocument* GetCurrentVelDoc() const;
+  TVelFileDocument* GetCurrentVelDoc() const;
   TUHistoryList& RecentFiles() { return Recent; }
   const TUHistoryList& RecentFiles() const { return Recent; }
 
@@ -103,8 +107,9 @@ protected:
   void ShowOnly(std::initializer_list<TVelFormat> formats);
 
 private:
-  TDocTemplateT<TVelDocument> Formats[6];
+  TDocTemplateT<TVelFileDocument> Formats[6];
   TUFileSink* FileSink;
+  std::function<bool()> MakeBackups;
   TUHistoryList Recent{RecentCapacity, false, TUHistoryList::TMatch::IgnoreCase};
   // The read-only box of the last open dialog, applied by CreateDocument.
   bool OpenReadOnly = false;

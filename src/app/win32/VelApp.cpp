@@ -97,6 +97,7 @@ VelApp::VelApp(int argc, const char* const* argv)
       [this](TView& view) { ViewCreated(view); },
       [this](TView& view) { ViewClosing(view); },
   });
+  DocManager->SetBackupRule([] { return EditorConfig.MakeBackups; });
   SetCommandTarget(DocManager.get());
 }
 
