@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "exchange/Cardfile.h"
 #include "files/FileStream.h"
 #include "files/Progress.h"
 #include "files/VelFile.h"
@@ -80,7 +81,7 @@ protected:
   int Read(const std::string& bytes) {
     const std::string path = Dir.File("in.crd");
     WriteBytes(path, bytes);
-    return File.ReadCards(path);
+    return ReadCards(File, path);
   }
   void Add(const std::string& title, const std::string& text) {
     auto note = std::make_unique<TVelNote>(title, text);
@@ -89,7 +90,7 @@ protected:
 };
 
 TEST_F(CardfileTest, ReadsFileOfAnotherProgram) {
-  ASSERT_EQ(File.ReadCards(Fixture("abc.crd")), 0);
+  ASSERT_EQ(ReadCards(File, Fixture("abc.crd")), 0);
   ASSERT_EQ(Notes.Count(), 3u);
   const char* titles[] = {"A", "B", "C"};
   const char* texts[] = {"111111111111", "222222222222", "333333333333"};
@@ -260,7 +261,7 @@ TEST_F(CardfileTest, CardsAfterDamageStayRead) {
 // The real damaged sample: 449 cards announced, four real ones, then zero
 // offsets into the header. The four are read, and nothing else.
 TEST_F(CardfileTest, DamagedSampleGivesItsFourCardsAndNoGarbage) {
-  EXPECT_EQ(File.ReadCards(Fixture("damaged-449.crd")), 3);
+  EXPECT_EQ(ReadCards(File, Fixture("damaged-449.crd")), 3);
   std::vector<std::string> titles;
   for (unsigned i = 0; i < Notes.Count(); ++i) titles.push_back(Notes.At(i)->Title);
   EXPECT_EQ(titles, (std::vector<std::string>{"123RF", "802.11", "AAdvantage", "AARP"}));
@@ -297,7 +298,7 @@ TEST_F(CardfileTest, WritesIndexAndCards) {
   Add("B", "");
   Add("C", "abcde");
   const std::string path = Dir.File("out.crd");
-  ASSERT_EQ(File.WriteCards(path), 0);
+  ASSERT_EQ(WriteCards(File, path), 0);
   // Card data at 5 + 52 * 3 = 161, then 161 + 4 + 10 and 175 + 4 + 0.
   const std::string expected = "MGC" + U16(3) + Entry(161, "A") + Entry(175, "B") +
                                Entry(179, "C") + MgcCard("0123456789") + MgcCard("") +
@@ -322,12 +323,12 @@ TEST_F(CardfileTest, LongTitleKeepsFirstForty) {
   for (int i = 0; i < 6; ++i) title += "0123456789";
   Add(title, "text");
   const std::string path = Dir.File("long.crd");
-  ASSERT_EQ(File.WriteCards(path), 0);
+  ASSERT_EQ(WriteCards(File, path), 0);
   EXPECT_EQ(ReadBytes(path).substr(5 + 11, 41), title.substr(0, 40) + '\0');
 
   TNoteArray readBack;
   TVelFile reader(&readBack);
-  ASSERT_EQ(reader.ReadCards(path), 0);
+  ASSERT_EQ(ReadCards(reader, path), 0);
   ASSERT_EQ(readBack.Count(), 1u);
   EXPECT_EQ(readBack.At(0)->Title, title.substr(0, 40));
 }
@@ -342,11 +343,11 @@ TEST_F(CardfileTest, RoundTrip) {
   };
   for (const TCard& card : cards) Add(card.Title, card.Text);
   const std::string path = Dir.File("round.crd");
-  ASSERT_EQ(File.WriteCards(path), 0);
+  ASSERT_EQ(WriteCards(File, path), 0);
 
   TNoteArray readBack;
   TVelFile reader(&readBack);
-  ASSERT_EQ(reader.ReadCards(path), 0);
+  ASSERT_EQ(ReadCards(reader, path), 0);
   ASSERT_EQ(readBack.Count(), Notes.Count());
   for (unsigned i = 0; i < Notes.Count(); ++i) {
     EXPECT_EQ(readBack.At(i)->Title, Notes.At(i)->Title);
@@ -356,8 +357,8 @@ TEST_F(CardfileTest, RoundTrip) {
 
 TEST_F(CardfileTest, OutputThatCannotBeCreated) {
   Add("a", "b");
-  EXPECT_EQ(File.WriteCards(Dir.File("missing/out.crd")), 8);
-  EXPECT_EQ(File.ReadCards(Dir.File("missing.crd")), 1);
+  EXPECT_EQ(WriteCards(File, Dir.File("missing/out.crd")), 8);
+  EXPECT_EQ(ReadCards(File, Dir.File("missing.crd")), 1);
 }
 
 TEST_F(CardfileTest, EveryWriteFailureIsReported) {
@@ -366,7 +367,7 @@ TEST_F(CardfileTest, EveryWriteFailureIsReported) {
   for (int i = 0; i < cards; ++i)
     Add("card " + std::to_string(i), std::string(300, char('a' + i % 26)));
   const std::string path = Dir.File("fail.crd");
-  ExpectEveryWriteFailureReported([&] { return File.WriteCards(path); });
+  ExpectEveryWriteFailureReported([&] { return WriteCards(File, path); });
 }
 
 }  // namespace

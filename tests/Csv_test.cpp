@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "exchange/Csv.h"
 #include "files/FileStream.h"
+#include "files/NativeFormat.h"
 #include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
@@ -33,14 +35,14 @@ protected:
     Notes.Clear();
     for (const TNoteCase& n : notes) Add(n.Title, n.Text);
     const std::string path = Dir.File("out.csv");
-    EXPECT_EQ(File.WriteCsv(path), 0);
+    EXPECT_EQ(WriteCsv(File, path), 0);
     return ReadBytes(path);
   }
   int Read(const std::string& bytes) {
     Notes.Clear();
     const std::string path = Dir.File("in.csv");
     WriteBytes(path, bytes);
-    return File.ReadCsv(path);
+    return ReadCsv(File, path);
   }
   std::vector<TNoteCase> Read() const {
     std::vector<TNoteCase> notes;
@@ -138,7 +140,7 @@ TEST_F(CsvTest, TitleWithLineBreaksReadsBackAsOneField) {
   Add("first\r\nsecond", "text");
   Add("lone\rbreak", "");
   const std::string path = Dir.File("breaks.csv");
-  ASSERT_EQ(File.WriteCsv(path), 0);
+  ASSERT_EQ(WriteCsv(File, path), 0);
   EXPECT_EQ(ReadBytes(path), "\"first\r\nsecond\",\"text\"\r\n\"lone\r\nbreak\"\r\n");
   EXPECT_EQ(Read(ReadBytes(path)), 0);
   EXPECT_EQ(Read(),
@@ -158,10 +160,10 @@ TEST_F(CsvTest, Utf16FileGivesNotesThatSaveAndOpenAgain) {
     EXPECT_EQ(Notes.At(i)->Text.find('\0'), std::string::npos);
   }
   const std::string saved = Dir.File("saved.vel");
-  ASSERT_EQ(File.WriteNotes(saved), 0);
+  ASSERT_EQ(WriteNotes(File, saved), 0);
   TNoteArray again;
   TVelFile reader(&again);
-  EXPECT_EQ(reader.ReadNotes(saved), 0);
+  EXPECT_EQ(ReadNotes(reader, saved), 0);
   EXPECT_EQ(again.Count(), Notes.Count());
 }
 
@@ -192,7 +194,7 @@ TEST_F(CsvTest, RoundTripAddsOneLineBreak) {
   Write(notes);
   TNoteArray readBack;
   TVelFile reader(&readBack);
-  ASSERT_EQ(reader.ReadCsv(Dir.File("out.csv")), 0);
+  ASSERT_EQ(ReadCsv(reader, Dir.File("out.csv")), 0);
   ASSERT_EQ(readBack.Count(), Notes.Count());
   for (unsigned i = 0; i < Notes.Count(); ++i) {
     const std::string& text = Notes.At(i)->Text;
@@ -219,8 +221,8 @@ TEST_F(CsvTest, ShowsProgress) {
 
 TEST_F(CsvTest, FilesThatCannotBeOpened) {
   Add("a", "b");
-  EXPECT_EQ(File.WriteCsv(Dir.File("missing/out.csv")), 8);
-  EXPECT_EQ(File.ReadCsv(Dir.File("missing.csv")), 1);
+  EXPECT_EQ(WriteCsv(File, Dir.File("missing/out.csv")), 8);
+  EXPECT_EQ(ReadCsv(File, Dir.File("missing.csv")), 1);
 }
 
 TEST_F(CsvTest, EveryWriteFailureIsReported) {
@@ -230,7 +232,7 @@ TEST_F(CsvTest, EveryWriteFailureIsReported) {
     Add("note " + std::to_string(i),
         std::string(150, char('a' + i % 26)) + "\r\n" + std::string(150, 'z'));
   const std::string path = Dir.File("fail.csv");
-  ExpectEveryWriteFailureReported([&] { return File.WriteCsv(path); });
+  ExpectEveryWriteFailureReported([&] { return WriteCsv(File, path); });
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(RecentMenuWin32, EmptyListLeavesTheMenuAlone) {
 }
 
 TEST(RecentMenuWin32, EnablerOfTheFirstEntryFollowsTheList) {
-  UWinDocManager manager;
+  UWinDocManager manager(NativeFormats());
   TCommandEnabler empty(191);
   ASSERT_TRUE(manager.EvCommandEnable(empty));
   EXPECT_FALSE(empty.IsEnabled());

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "exchange/DocumentFormats.h"
+#include "files/NativeFormat.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
 
@@ -72,7 +74,7 @@ struct TestUser {
 
 class TestDocManager : public TestUser, public UDocManager {
 public:
-  TestDocManager() : UDocManager(&Sink) {
+  TestDocManager() : UDocManager(&Sink, DocumentFormats()) {
     SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
       return std::make_unique<TestView>(document, Seen);
     });
@@ -163,7 +165,7 @@ void WriteNotesFile(const std::string& path, const std::vector<std::string>& tit
   file.SaveCount = 6;
   file.Encrypted = !password.empty();
   file.Password = password;
-  ASSERT_EQ(file.WriteNotes(path), StatusOk);
+  ASSERT_EQ(WriteNotes(file, path), StatusOk);
 }
 
 std::vector<std::string> Titles(const TVelDocument& document) {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "exchange/DocumentFormats.h"
 #include "files/FileStream.h"
+#include "files/NativeFormat.h"
 #include "files/VelFileDocument.h"
 #include "model/NoteArray.h"
 #include "platform/Document.h"
@@ -32,13 +34,13 @@ void WriteOriginal(const std::string& path) {
   }
   TVelFile file(&notes);
   file.SaveCount = 3;
-  ASSERT_EQ(file.WriteNotes(path), StatusOk);
+  ASSERT_EQ(WriteNotes(file, path), StatusOk);
 }
 
 std::vector<std::string> TitlesIn(const std::string& path) {
   TNoteArray notes;
   TVelFile file(&notes);
-  EXPECT_EQ(file.ReadNotes(path), StatusOk) << path;
+  EXPECT_EQ(ReadNotes(file, path), StatusOk) << path;
   std::vector<std::string> titles;
   for (unsigned i = 0; i < notes.Count(); ++i) titles.push_back(notes.At(i)->Title);
   return titles;
@@ -551,7 +553,7 @@ protected:
     file.Encrypted = encrypted;
     file.Password = encrypted ? "right" : "";
     const std::string path = Dir.File("notes.vel");
-    EXPECT_EQ(file.WriteNotes(path), StatusOk);
+    EXPECT_EQ(WriteNotes(file, path), StatusOk);
     std::string bytes = ReadBytes(path);
     int note = 0;
     for (std::size_t at = 6; at + 8 <= bytes.size();) {
@@ -618,6 +620,7 @@ TEST_F(DamagedFileTest, TheDamagedCardSampleGivesItsFourCards) {
   Sink.Answers = {TUAnswer::Yes};
   TVelFileDocument document(&Cards);
   document.SetFileSink(&Sink);
+  document.SetFileFormats(DocumentFormats());
   ASSERT_TRUE(document.Open(path));
   EXPECT_EQ(Sink.QuestionArguments, std::vector<std::string>{path + "|4"});
   std::vector<std::string> titles;

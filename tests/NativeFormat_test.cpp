@@ -11,6 +11,7 @@
 #include "config/UserConfig.h"
 #include "files/Cipher.h"
 #include "files/FileStream.h"
+#include "files/NativeFormat.h"
 #include "files/Progress.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
@@ -95,7 +96,7 @@ ReadResult ReadImage(const TestDir& dir, const std::string& image, TUFileSink* s
   TNoteArray notes;
   TVelFile file(&notes, sink);
   ReadResult result;
-  result.Status = file.ReadNotes(path);
+  result.Status = ReadNotes(file, path);
   for (unsigned i = 0; i < notes.Count(); ++i)
     result.Notes.emplace_back(notes.At(i)->Title, notes.At(i)->Text);
   if (fileOut) {
@@ -246,7 +247,7 @@ TEST(NativeFormat, MissingFileCannotBeOpened) {
   TestDir dir("native-missing");
   TNoteArray notes;
   TVelFile file(&notes);
-  EXPECT_EQ(file.ReadNotes(dir.File("absent.vel")), 1);
+  EXPECT_EQ(ReadNotes(file, dir.File("absent.vel")), 1);
 }
 
 TEST(NativeFormat, ReadsTheInformationRecordAndReserves) {
@@ -267,7 +268,7 @@ TEST(NativeFormat, ReadsTheInformationRecordAndReserves) {
   TNoteArray notes;
   TVelFile file(&notes);
   WriteBytes(dir.File("reserve.vel"), Header() + DocInfo(500, 0, 0, 0, 0, "") + End());
-  ASSERT_EQ(file.ReadNotes(dir.File("reserve.vel")), 0);
+  ASSERT_EQ(ReadNotes(file, dir.File("reserve.vel")), 0);
   EXPECT_GE(notes.Capacity(), 500u);
 }
 
@@ -302,7 +303,7 @@ TEST(NativeFormat, EmptyDocumentHasHeaderAndThreeRecords) {
   file.Created = 0x01020304;
   file.Saved = 0x05060708;
   file.SaveCount = 9;
-  ASSERT_EQ(file.WriteNotes(dir.File("empty.vel")), 0);
+  ASSERT_EQ(WriteNotes(file, dir.File("empty.vel")), 0);
   const std::string bytes = ReadBytes(dir.File("empty.vel"));
   EXPECT_EQ(bytes.size(), 6u + 8 + 4 + 8 + 17 + 8 + 8);
   EXPECT_EQ(bytes,
@@ -316,7 +317,7 @@ TEST(NativeFormat, WritesTheLayoutAndReadsItBack) {
   TVelFile file(&notes);
   file.DocTitle = "Doc";
   file.SaveCount = 4;
-  ASSERT_EQ(file.WriteNotes(dir.File("plain.vel")), 0);
+  ASSERT_EQ(WriteNotes(file, dir.File("plain.vel")), 0);
   EXPECT_EQ(ReadBytes(dir.File("plain.vel")),
             Header() + Record(1001, U16(3) + std::string(2, '\0')) + DocInfo(3, 0, 0, 0, 4, "Doc") +
                 Note("", "") + Note("a", "first") + Note("b", "second\r\nline") + End());
@@ -338,7 +339,7 @@ TEST(NativeFormat, WriterKeepsCountsWithinTheirFields) {
   notes.At(0)->Text.assign(70000, 'y');
   TVelFile file(&notes);
   file.DocTitle.assign(300, 't');
-  ASSERT_EQ(file.WriteNotes(dir.File("limits.vel")), 0);
+  ASSERT_EQ(WriteNotes(file, dir.File("limits.vel")), 0);
   TVelFile fields(nullptr);
   const ReadResult result = ReadImage(dir, ReadBytes(dir.File("limits.vel")), nullptr, &fields);
   EXPECT_EQ(result.Status, 0);
@@ -357,7 +358,7 @@ TEST(NativeFormat, EncryptedRoundTrip) {
   TVelFile file(&notes);
   file.Encrypted = true;
   file.Password = "right";
-  ASSERT_EQ(file.WriteNotes(path), 0);
+  ASSERT_EQ(WriteNotes(file, path), 0);
   const std::string bytes = ReadBytes(path);
   EXPECT_EQ(bytes[6 + 8 + 3], 2) << "written with level 2";
   EXPECT_EQ(bytes.find("first text"), std::string::npos) << "text in clear";
@@ -480,7 +481,7 @@ TEST(NativeFormat, WrittenNotesDecipherByteByByte) {
   TVelFile file(&notes);
   file.Encrypted = true;
   file.Password = "pass word";
-  ASSERT_EQ(file.WriteNotes(dir.File("many.vel")), 0);
+  ASSERT_EQ(WriteNotes(file, dir.File("many.vel")), 0);
   const std::string bytes = ReadBytes(dir.File("many.vel"));
   std::size_t at = 6 + 8 + 4 + 8 + 17;  // header, properties, information without a title
   for (const auto& [title, text] : content) {
@@ -506,7 +507,7 @@ TEST(NativeFormat, WrittenNotesDecipherByteByByte) {
 
   // Unencrypted, the same notes are the plain records.
   file.Encrypted = false;
-  ASSERT_EQ(file.WriteNotes(dir.File("plain.vel")), 0);
+  ASSERT_EQ(WriteNotes(file, dir.File("plain.vel")), 0);
   std::string image =
       Header() + Record(1001, U16(37) + std::string(2, '\0')) + DocInfo(37, 0, 0, 0, 0, "");
   for (const auto& [title, text] : content) image += Note(title, text);
@@ -565,7 +566,7 @@ TEST(NativeFormat, EncryptedFileHoldingNotesInTheClearIsDamaged) {
     RecordingSink sink;
     sink.Passwords = {"right"};
     TVelFile file(&notes, &sink);
-    EXPECT_EQ(file.ReadNotes(path), 3);
+    EXPECT_EQ(ReadNotes(file, path), 3);
     ASSERT_EQ(notes.Count(), 1u);
     EXPECT_EQ(notes.At(0)->Title, "B held");
     EXPECT_EQ(sink.PasswordRequests, 0);
@@ -578,7 +579,7 @@ TEST(NativeFormat, EncryptedEmptyDocumentAsksOnce) {
   TVelFile file(&notes);
   file.Encrypted = true;
   file.Password = "pw";
-  ASSERT_EQ(file.WriteNotes(dir.File("empty.vel")), 0);
+  ASSERT_EQ(WriteNotes(file, dir.File("empty.vel")), 0);
   RecordingSink sink;
   sink.Passwords = {"anything at all"};
   EXPECT_EQ(ReadImage(dir, ReadBytes(dir.File("empty.vel")), &sink).Status, 0);
@@ -591,7 +592,7 @@ TEST(NativeFormat, EncryptedWithoutPasswordIsNotWritten) {
   Fill(notes, {{"a", "b"}});
   TVelFile file(&notes);
   file.Encrypted = true;
-  EXPECT_EQ(file.WriteNotes(dir.File("nopw.vel")), 6);
+  EXPECT_EQ(WriteNotes(file, dir.File("nopw.vel")), 6);
   EXPECT_FALSE(sys::Files().Exists(dir.File("nopw.vel")));
 }
 
@@ -624,7 +625,7 @@ TEST(NativeFormat, EarlierScheduleIsReadAndSavedAsLevel2) {
   TVelFile again(&notes);
   again.Encrypted = fields.Encrypted;
   again.Password = fields.Password;
-  ASSERT_EQ(again.WriteNotes(dir.File("saved.vel")), 0);
+  ASSERT_EQ(WriteNotes(again, dir.File("saved.vel")), 0);
   const std::string saved = ReadBytes(dir.File("saved.vel"));
   EXPECT_EQ(saved[6 + 8 + 3], 2);
   sink.Passwords = {"legacy"};
@@ -639,8 +640,8 @@ TEST(NativeFormat, FillerDiffersBetweenWrites) {
   TVelFile file(&notes);
   file.Encrypted = true;
   file.Password = "pw";
-  ASSERT_EQ(file.WriteNotes(dir.File("one.vel")), 0);
-  ASSERT_EQ(file.WriteNotes(dir.File("two.vel")), 0);
+  ASSERT_EQ(WriteNotes(file, dir.File("one.vel")), 0);
+  ASSERT_EQ(WriteNotes(file, dir.File("two.vel")), 0);
   const std::string one = ReadBytes(dir.File("one.vel"));
   const std::string two = ReadBytes(dir.File("two.vel"));
   ASSERT_EQ(one.size(), two.size());
@@ -672,7 +673,7 @@ TEST(NativeFormat, ProgressShowsCounts) {
   for (int i = 0; i < 12; ++i) Fill(notes, {{"note " + std::to_string(100 + i), "text"}});
   RecordingSink writeSink;
   TVelFile writer(&notes, &writeSink);
-  ASSERT_EQ(writer.WriteNotes(dir.File("twelve.vel")), 0);
+  ASSERT_EQ(WriteNotes(writer, dir.File("twelve.vel")), 0);
   EXPECT_TRUE(Contains(writeSink.Statuses, "Writing: 0/12"));
   EXPECT_TRUE(Contains(writeSink.Statuses, "Writing: 3/12"));
   EXPECT_TRUE(Contains(writeSink.Statuses, "Writing: 12/12"));
@@ -700,7 +701,7 @@ TEST(NativeFormat, ReadOnlyFileSetsOpenedReadOnly) {
   {
     TNoteArray notes;
     TVelFile file(&notes);
-    ASSERT_EQ(file.ReadNotes(path), 0);
+    ASSERT_EQ(ReadNotes(file, path), 0);
     EXPECT_FALSE(file.OpenedReadOnly);
   }
   ASSERT_TRUE(sys::Files().SetReadOnly(path, true));
@@ -713,7 +714,7 @@ TEST(NativeFormat, ReadOnlyFileSetsOpenedReadOnly) {
   }
   TNoteArray notes;
   TVelFile file(&notes);
-  EXPECT_EQ(file.ReadNotes(path), 0);
+  EXPECT_EQ(ReadNotes(file, path), 0);
   EXPECT_TRUE(file.OpenedReadOnly);
   EXPECT_EQ(notes.Count(), 1u);
   sys::Files().SetReadOnly(path, false);
@@ -736,7 +737,7 @@ TEST(NativeFormat, EveryFailedWriteIsAWriteError) {
     int writes = 0;
     {
       FaultyFiles counting;
-      ASSERT_EQ(file.WriteNotes(path), 0);
+      ASSERT_EQ(WriteNotes(file, path), 0);
       writes = counting.Writes;
       EXPECT_GE(counting.Flushes, 1) << "committed to the disk";
     }
@@ -745,17 +746,17 @@ TEST(NativeFormat, EveryFailedWriteIsAWriteError) {
       SCOPED_TRACE("write " + std::to_string(n));
       FaultyFiles faulty;
       faulty.FailWrite = n;
-      EXPECT_EQ(file.WriteNotes(path), 6);
+      EXPECT_EQ(WriteNotes(file, path), 6);
     }
     {
       FaultyFiles faulty;
       faulty.FailFlush = true;
-      EXPECT_EQ(file.WriteNotes(path), 6);
+      EXPECT_EQ(WriteNotes(file, path), 6);
     }
     {
       FaultyFiles faulty;
       faulty.FailCreate = true;
-      EXPECT_EQ(file.WriteNotes(path), 8);
+      EXPECT_EQ(WriteNotes(file, path), 8);
     }
   }
 }

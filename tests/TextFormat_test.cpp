@@ -48,7 +48,7 @@ protected:
     Notes.Clear();
     const std::string path = Dir.File("in.txt");
     WriteBytes(path, bytes);
-    return File.ReadText(path);
+    return ReadText(File, path);
   }
   void Add(const std::string& title, const std::string& text) {
     auto note = std::make_unique<TVelNote>(title, text);
@@ -118,7 +118,7 @@ TEST_F(TextFormatTest, ChecksTheStartIsText) {
   ASSERT_EQ(Read(nulAt300), 0);
   ASSERT_EQ(Notes.Count(), 1u);
   EXPECT_EQ(Notes.At(0)->Text, nulAt300.substr(2, 298) + "\r\n");
-  EXPECT_EQ(File.ReadText(Fixture("abc.crd")), 4);
+  EXPECT_EQ(ReadText(File, Fixture("abc.crd")), 4);
 }
 
 TEST_F(TextFormatTest, LimitsLinesAndTitles) {
@@ -142,7 +142,7 @@ TEST_F(TextFormatTest, WritesSections) {
   Add("B", "z");
   Add("C", "");
   const std::string path = Dir.File("out.txt");
-  ASSERT_EQ(File.WriteText(path), 0);
+  ASSERT_EQ(WriteText(File, path), 0);
   EXPECT_EQ(ReadBytes(path),
             "A\r\n\r\nx\r\ny\r\n"
             "\f\r\nB\r\n\r\nz\r\n"
@@ -153,7 +153,7 @@ TEST_F(TextFormatTest, WritesSections) {
   TNoteArray readBack;
   RecordingSink readSink;
   TVelFile reader(&readBack, &readSink);
-  ASSERT_EQ(reader.ReadText(path), 0);
+  ASSERT_EQ(ReadText(reader, path), 0);
   EXPECT_EQ(Contents(readBack),
             (std::vector<TNoteCase>{{"A", "x\r\ny\r\n"}, {"B", "z\r\n"}, {"C", ""}}));
   EXPECT_EQ(readSink.Statuses,
@@ -163,7 +163,7 @@ TEST_F(TextFormatTest, WritesSections) {
 TEST_F(TextFormatTest, TitleWithLineBreaksIsWrittenOnOneLine) {
   Add("one\r\ntwo\rthree\nfour", "text\r\n\r\nafter a blank line");
   const std::string path = Dir.File("title.txt");
-  ASSERT_EQ(File.WriteText(path), 0);
+  ASSERT_EQ(WriteText(File, path), 0);
   EXPECT_EQ(ReadBytes(path), "one two three four\r\n\r\ntext\r\n\r\nafter a blank line\r\n");
   EXPECT_EQ(Read(ReadBytes(path)), 0);
   EXPECT_EQ(Contents(Notes),
@@ -179,10 +179,10 @@ TEST_F(TextFormatTest, RoundTrip) {
   };
   for (const TNoteCase& n : notes) Add(n.Title, n.Text);
   const std::string path = Dir.File("round.txt");
-  ASSERT_EQ(File.WriteText(path), 0);
+  ASSERT_EQ(WriteText(File, path), 0);
   TNoteArray readBack;
   TVelFile reader(&readBack);
-  ASSERT_EQ(reader.ReadText(path), 0);
+  ASSERT_EQ(ReadText(reader, path), 0);
   EXPECT_EQ(Contents(readBack), Contents(Notes));
 }
 
@@ -195,8 +195,8 @@ TEST_F(TextFormatTest, StopsWhenDocumentIsFull) {
 
 TEST_F(TextFormatTest, FilesThatCannotBeOpened) {
   Add("a", "b");
-  EXPECT_EQ(File.WriteText(Dir.File("missing/out.txt")), 8);
-  EXPECT_EQ(File.ReadText(Dir.File("missing.txt")), 1);
+  EXPECT_EQ(WriteText(File, Dir.File("missing/out.txt")), 8);
+  EXPECT_EQ(ReadText(File, Dir.File("missing.txt")), 1);
 }
 
 TEST_F(TextFormatTest, EveryWriteFailureIsReported) {
@@ -206,7 +206,7 @@ TEST_F(TextFormatTest, EveryWriteFailureIsReported) {
     Add("note " + std::to_string(i),
         std::string(150, char('a' + i % 26)) + "\r\n" + std::string(150, 'z'));
   const std::string path = Dir.File("fail.txt");
-  ExpectEveryWriteFailureReported([&] { return File.WriteText(path); });
+  ExpectEveryWriteFailureReported([&] { return WriteText(File, path); });
 }
 
 // The clipboard hands the parser its text as it is, carriage returns included.

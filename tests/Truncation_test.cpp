@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "exchange/Cardfile.h"
+#include "exchange/Csv.h"
+#include "exchange/DocumentFormats.h"
+#include "exchange/TextFormat.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -40,7 +45,7 @@ std::string Written(const TestDir& dir, TVelFormat format, bool encrypted) {
   file.Encrypted = encrypted;
   file.Password = encrypted ? Password : "";
   const std::string path = dir.File("written");
-  if (file.WriteFormat(path, format) != StatusOk) return std::string();
+  if (DocumentFormats().WriteFormat(file, path, format) != StatusOk) return std::string();
   return ReadBytes(path);
 }
 
@@ -70,7 +75,7 @@ std::string CardsWithObject() {
          Entry(dataStart + std::uint32_t(first.size()), "Below it") + first + second;
 }
 
-using TReader = int (TVelFile::*)(const std::string&);
+using TReader = int (*)(TVelFile& file, const std::string& name);
 
 struct TTruncationCase {
   const char* Name;
@@ -94,14 +99,14 @@ std::ostream& operator<<(std::ostream& out, const TTruncationCase& c) {
 const TTruncationCase Cases[] = {
     {"NativePlain",
      [](const TestDir& d) { return Written(d, TVelFormat::Native, false); },
-     &TVelFile::ReadNotes,
+     ReadNotes,
      StatusOk,
      {StatusDamaged, StatusReadError},
      true,
      2},
     {"NativeEncrypted",
      [](const TestDir& d) { return Written(d, TVelFormat::Native, true); },
-     &TVelFile::ReadNotes,
+     ReadNotes,
      StatusOk,
      {StatusDamaged, StatusReadError},
      true,
@@ -109,35 +114,35 @@ const TTruncationCase Cases[] = {
     // A card file cut in its index or its cards has cards past its end.
     {"CardfileWritten",
      [](const TestDir& d) { return Written(d, TVelFormat::Cardfile, false); },
-     &TVelFile::ReadCards,
+     ReadCards,
      StatusOk,
      {StatusDamaged, StatusReadError},
      true,
      3},
     {"CardfileOfAnotherProgram",
      [](const TestDir&) { return ReadBytes(Fixture("abc.crd")); },
-     &TVelFile::ReadCards,
+     ReadCards,
      StatusOk,
      {StatusDamaged, StatusReadError},
      true,
      3},
     {"CardfileWithObject",
      [](const TestDir&) { return CardsWithObject(); },
-     &TVelFile::ReadCards,
+     ReadCards,
      StatusGraphicsSkipped,
      {StatusDamaged, StatusReadError},
      true,
      3},
     {"Csv",
      [](const TestDir& d) { return Written(d, TVelFormat::Csv, false); },
-     &TVelFile::ReadCsv,
+     ReadCsv,
      StatusOk,
      {StatusOk},
      false,
      0},
     {"Text",
      [](const TestDir& d) { return Written(d, TVelFormat::Text, false); },
-     &TVelFile::ReadText,
+     ReadText,
      StatusOk,
      {StatusOk},
      false,
@@ -159,7 +164,7 @@ protected:
     RecordingSink sink;
     sink.Passwords = {Password};
     TVelFile file(&notes, &sink);
-    return (file.*read)(Path);
+    return read(file, Path);
   }
 };
 
@@ -211,7 +216,7 @@ TEST_P(Reader, EveryPrefixGivesAStatusAndOnlyGoodNotes) {
     RecordingSink sink;
     sink.Passwords = {Password};
     TVelFile file(&anyNotes, &sink);
-    const int anyStatus = file.ReadAny(Path, TVelFormat::AllFiles);
+    const int anyStatus = DocumentFormats().ReadAny(file, Path, TVelFormat::AllFiles);
     EXPECT_GE(anyStatus, StatusOk);
     EXPECT_LE(anyStatus, StatusDocumentFull);
     // Too short to be recognised, a file may well read as text.

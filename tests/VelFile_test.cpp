@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "exchange/Cardfile.h"
+#include "exchange/Csv.h"
+#include "exchange/DocumentFormats.h"
+#include "exchange/TextFormat.h"
+#include "files/NativeFormat.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
 
@@ -33,7 +38,7 @@ std::string NativeImage(const TestDir& dir, const std::vector<std::string>& titl
   TNoteArray notes;
   Fill(notes, titles);
   TVelFile file(&notes);
-  EXPECT_EQ(file.WriteNotes(dir.File("source.vel")), 0);
+  EXPECT_EQ(WriteNotes(file, dir.File("source.vel")), 0);
   return ReadBytes(dir.File("source.vel"));
 }
 
@@ -91,7 +96,7 @@ TEST(VelFile, ReadAnyFallsBackToNativeCardfileAndText) {
     TNoteArray notes;
     RecordingSink sink;
     TVelFile file(&notes, &sink);
-    const int status = file.ReadAny(path, c.Given);
+    const int status = DocumentFormats().ReadAny(file, path, c.Given);
     EXPECT_EQ(status, c.Status);
     EXPECT_EQ(Titles(notes), c.Titles);
     EXPECT_EQ(sink.Messages, c.Messages);
@@ -149,7 +154,7 @@ TEST(VelFile, ReadFormatTurnsStatusesIntoMessages) {
     Fill(notes, c.Held);
     RecordingSink sink;
     TVelFile file(&notes, &sink);
-    EXPECT_EQ(file.ReadFormat(path, c.Format), c.Result);
+    EXPECT_EQ(DocumentFormats().ReadFormat(file, path, c.Format), c.Result);
     EXPECT_EQ(file.LastReaderStatus, c.ReaderStatus);
     EXPECT_EQ(sink.Messages, c.Messages);
   }
@@ -160,7 +165,7 @@ TEST(VelFile, ReadFormatTurnsStatusesIntoMessages) {
   TNoteArray notes;
   Fill(notes, {"held"});
   TVelFile file(&notes);
-  EXPECT_EQ(file.ReadFormat(path, TVelFormat::Native), 0);
+  EXPECT_EQ(DocumentFormats().ReadFormat(file, path, TVelFormat::Native), 0);
   EXPECT_EQ(notes.Count(), 8000u);
 }
 
@@ -171,13 +176,13 @@ TEST(VelFile, AutosaveCopyOpensReadOnly) {
   {
     TNoteArray notes;
     TVelFile file(&notes);
-    EXPECT_EQ(file.ReadFormat(path, TVelFormat::Native), 0);
+    EXPECT_EQ(DocumentFormats().ReadFormat(file, path, TVelFormat::Native), 0);
     EXPECT_FALSE(file.OpenedReadOnly);
   }
   {
     TNoteArray notes;
     TVelFile file(&notes);
-    EXPECT_EQ(file.ReadFormat(path, TVelFormat::Autosave), 0);
+    EXPECT_EQ(DocumentFormats().ReadFormat(file, path, TVelFormat::Autosave), 0);
     EXPECT_TRUE(file.OpenedReadOnly);
     EXPECT_EQ(Titles(notes), std::vector<std::string>{"one"});
   }
@@ -185,7 +190,7 @@ TEST(VelFile, AutosaveCopyOpensReadOnly) {
     WriteBytes(path, std::string("\x8C\xD5\x01\x00\x05\x00", 6));
     TNoteArray notes;
     TVelFile file(&notes);
-    EXPECT_EQ(file.ReadFormat(path, TVelFormat::Autosave), 5);
+    EXPECT_EQ(DocumentFormats().ReadFormat(file, path, TVelFormat::Autosave), 5);
     EXPECT_FALSE(file.OpenedReadOnly);
   }
 }
@@ -207,7 +212,7 @@ TEST(VelFile, WriteFormatRunsTheFormatsWriter) {
     Fill(notes, {"Title"});
     TVelFile writer(&notes);
     const std::string path = dir.File("out");
-    ASSERT_EQ(writer.WriteFormat(path, c.Format), 0);
+    ASSERT_EQ(DocumentFormats().WriteFormat(writer, path, c.Format), 0);
     const std::string bytes = ReadBytes(path);
     if (c.Start) {
       EXPECT_EQ(bytes.substr(0, std::string(c.Start).size()), c.Start);
@@ -216,9 +221,9 @@ TEST(VelFile, WriteFormatRunsTheFormatsWriter) {
     }
     TNoteArray back;
     TVelFile reader(&back);
-    EXPECT_EQ(
-        reader.ReadFormat(path, c.Format == TVelFormat::AllFiles ? TVelFormat::Native : c.Format),
-        0);
+    EXPECT_EQ(DocumentFormats().ReadFormat(
+                  reader, path, c.Format == TVelFormat::AllFiles ? TVelFormat::Native : c.Format),
+              0);
     EXPECT_EQ(Titles(back), std::vector<std::string>{"Title"});
   }
 }
@@ -261,19 +266,19 @@ TEST(VelFile, AFailedReadIsAReadErrorInEveryReader) {
   TNoteArray notes;
   Fill(notes, titles);
   TVelFile writer(&notes);
-  ASSERT_EQ(writer.WriteCards(dir.File("cards.crd")), 0);
-  ASSERT_EQ(writer.WriteCsv(dir.File("notes.csv")), 0);
-  ASSERT_EQ(writer.WriteText(dir.File("notes.txt")), 0);
+  ASSERT_EQ(WriteCards(writer, dir.File("cards.crd")), 0);
+  ASSERT_EQ(WriteCsv(writer, dir.File("notes.csv")), 0);
+  ASSERT_EQ(WriteText(writer, dir.File("notes.txt")), 0);
 
   struct Case {
     const char* Name;
     std::function<int(TVelFile&)> Read;
   };
   const std::vector<Case> cases = {
-      {"native", [&](TVelFile& f) { return f.ReadNotes(dir.File("source.vel")); }},
-      {"cardfile", [&](TVelFile& f) { return f.ReadCards(dir.File("cards.crd")); }},
-      {"csv", [&](TVelFile& f) { return f.ReadCsv(dir.File("notes.csv")); }},
-      {"text", [&](TVelFile& f) { return f.ReadText(dir.File("notes.txt")); }},
+      {"native", [&](TVelFile& f) { return ReadNotes(f, dir.File("source.vel")); }},
+      {"cardfile", [&](TVelFile& f) { return ReadCards(f, dir.File("cards.crd")); }},
+      {"csv", [&](TVelFile& f) { return ReadCsv(f, dir.File("notes.csv")); }},
+      {"text", [&](TVelFile& f) { return ReadText(f, dir.File("notes.txt")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
