@@ -16,9 +16,9 @@
 #include "sys/Path.h"
 #include "sys/Sys.h"
 #include "sys/SysFiles.h"
+#include "sys/Terminal.h"
 #include "velconv/Console.h"
 #include "velconv/Json.h"
-#include "velconv/Terminal.h"
 
 namespace {
 
@@ -483,7 +483,7 @@ int Find(const TOptions& options) {
 }
 
 int Run(int argc, char** argv) {
-  SetBinaryStdio();
+  sys::SetBinaryStdio();
   TOptions options;
   const std::string error = ParseArguments(argc, argv, options);
   if (!error.empty()) return UsageError(error);

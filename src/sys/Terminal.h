@@ -1,8 +1,10 @@
-// The console velconv talks to: hidden password entry, lines of standard
-// input, and binary standard output.
+// The console of a command-line tool: hidden password entry, lines of
+// standard input, and binary standard output.
 #pragma once
 
 #include <string>
+
+namespace sys {
 
 // Shows `prompt` on the terminal and reads one line without echo. False
 // when there is no terminal or the input ends before a line.
@@ -12,5 +14,7 @@ bool AskHidden(const std::string& prompt, std::string& answer);
 bool ReadStdinLine(std::string& line);
 
 // Standard input and output carry exactly the bytes (no CR added or taken
-// away on Windows), so velconv behaves the same on every system.
+// away on Windows), so that a tool behaves the same on every system.
 void SetBinaryStdio();
+
+}  // namespace sys
