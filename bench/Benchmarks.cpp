@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "BenchDocument.h"
-#include "files/Cipher.h"
 #include "exchange/Csv.h"
+#include "files/Cipher.h"
 #include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
