@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../ModemPeer.h"
+#include "../support/ModemPeer.h"
 #include "VelTest.h"
 #include "resources/resource.h"
 

@@ -2,9 +2,6 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include "app/CommandLine.h"
 #include "app/win32/AboutDlg.h"
 #include "app/win32/AppHelp.h"
@@ -12,6 +9,7 @@
 #include "app/win32/VelFrame.h"
 #include "config/UserConfig.h"
 #include "config/win32/Settings.h"
+#include "exchange/DocumentFormats.h"
 #include "files/win32/WinDocManager.h"
 #include "model/VelDocument.h"
 #include "platform/win32/Dialog.h"
@@ -22,6 +20,9 @@
 namespace {
 
 const char AppName[] = "Vel";
+
+// The recent files are the application's; they are kept with the settings.
+const char RecentFilesName[] = "MRU-List";
 
 // The tool bar, left to right; 0 is a separator.
 // clang-format off
@@ -35,17 +36,26 @@ constexpr unsigned ToolBarLayout[] = {
 // clang-format on
 constexpr int SeparatorWidth = 6;
 
-// The commands whose handlers are still to be written. They are greyed, in
-// the menu and on the tool bar alike, so that nothing the user can choose
-// does nothing; a command leaves this list when its handler comes.
-constexpr unsigned CommandsToCome[] = {
-    CM_FIND,         CM_REPLACE,          CM_FIND_NEXT,    CM_FILE_PRINT,
-    CM_FILE_PREVIEW, CM_FILE_PRINT_SETUP, CM_OPTIONS_PAGE,
+// The application's commands. Those whose handlers are still to be written
+// are greyed, in the menu and on the tool bar alike, so that nothing the
+// user can choose does nothing; a row gets its handler when the command
+// comes, and those of the view (Find, Replace, Find Next, Page Setup) move
+// to the view's table then. The Help menu's commands are always usable:
+// without help they fail quietly.
+const TCommandRow<VelApp, VelApp> AppCommands[] = {
+    {CmStartupOpen, &VelApp::StartupOpen},
+    {CmBarSettingsChanged, &VelApp::ApplyBarSettings},
+    {CM_HELP_ABOUT, &VelApp::ShowAbout},
+    {CM_HELP_CONTENTS, CM_HELP_USING, &VelApp::HelpMenu},
+    {CM_HELP_REFERENCE, CM_HELP_REFERENCE, &VelApp::HelpMenu},
+    {CM_FILE_PRINT, nullptr},
+    {CM_FILE_PREVIEW, nullptr},
+    {CM_FILE_PRINT_SETUP, nullptr},
+    {CM_FIND, nullptr},
+    {CM_REPLACE, nullptr},
+    {CM_FIND_NEXT, nullptr},
+    {CM_OPTIONS_PAGE, nullptr},
 };
-
-// The Help menu's commands, always usable: without help they fail quietly.
-constexpr unsigned HelpCommands[] = {CM_HELP_CONTENTS, CM_HELP_USING, CM_HELP_REFERENCE,
-                                     CM_HELP_ABOUT};
 
 // The status-bar gadgets after CAPS and NUM, in characters.
 constexpr int PositionWidth = 10;
@@ -78,8 +88,8 @@ VelApp::VelApp(int argc, const char* const* argv)
     : TApplication(AppName),
       ArgCount(argc),
       ArgVector(argv),
-      // Made before the settings are loaded: the settings fill its recent files.
-      DocManager(std::make_unique<UWinDocManager>()),
+      // Made before the settings are loaded, which fill its recent files.
+      DocManager(std::make_unique<UWinDocManager>(DocumentFormats())),
       Help(std::make_unique<TAppHelp>()) {
   DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
     auto* velDocument = dynamic_cast<TVelDocument*>(&document);
@@ -90,6 +100,7 @@ VelApp::VelApp(int argc, const char* const* argv)
       [this](TView& view) { ViewCreated(view); },
       [this](TView& view) { ViewClosing(view); },
   });
+  DocManager->SetBackupRule([] { return EditorConfig.MakeBackups; });
   SetCommandTarget(DocManager.get());
 }
 
@@ -110,7 +121,7 @@ bool VelApp::InitApplication() {
 }
 
 bool VelApp::InitInstance() {
-  LoadSettings();
+  LoadSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Load(key, RecentFilesName); });
   const TCommandLine commandLine = ParseCommandLine(ArgCount, ArgVector);
   PrintOnly = commandLine.PrintOnly;
   StartupFile = commandLine.StartupFile;
@@ -181,33 +192,11 @@ void VelApp::ApplyBarSettings() {
 }
 
 bool VelApp::EvCommand(unsigned id) {
-  switch (id) {
-    case CmStartupOpen:
-      StartupOpen();
-      return true;
-    case CM_HELP_ABOUT:
-      ShowAbout();
-      return true;
-    case CmBarSettingsChanged:
-      ApplyBarSettings();
-      return true;
-  }
-  if (Help->MenuCommand(id)) return true;
-  return TApplication::EvCommand(id);
+  return RunCommand(AppCommands, *this, id) || TApplication::EvCommand(id);
 }
 
 bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
-  const unsigned id = enabler.GetId();
-  if (std::find(std::begin(HelpCommands), std::end(HelpCommands), id) != std::end(HelpCommands)) {
-    enabler.Enable(true);
-    return true;
-  }
-  if (std::find(std::begin(CommandsToCome), std::end(CommandsToCome), id) !=
-      std::end(CommandsToCome)) {
-    enabler.Enable(false);
-    return true;
-  }
-  return TApplication::EvCommandEnable(enabler);
+  return EnableCommand(AppCommands, *this, enabler) || TApplication::EvCommandEnable(enabler);
 }
 
 bool VelApp::CanClose() {
@@ -275,6 +264,10 @@ bool VelApp::IdleAction(long idleCount) {
   return TApplication::IdleAction(idleCount);
 }
 
+void VelApp::HelpMenu(unsigned id) {
+  Help->MenuCommand(id);
+}
+
 void VelApp::ShowAbout() {
   VelAboutDlg dialog(GetMainWindow());
   dialog.Execute();
@@ -282,6 +275,6 @@ void VelApp::ShowAbout() {
 
 int VelApp::TermInstance(int status) {
   status = TApplication::TermInstance(status);
-  SaveSettings();
+  SaveSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Save(key, RecentFilesName); });
   return status;
 }

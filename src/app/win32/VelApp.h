@@ -42,6 +42,12 @@ public:
   // editor settings say; used at start and after the editor options.
   void ApplyBarSettings();
 
+  // The command handlers: the first document's open (199), the About box,
+  // the Help menu's Contents, Using help and Reference.
+  void StartupOpen();
+  void ShowAbout();
+  void HelpMenu(unsigned id);
+
 protected:
   // Associates the file type with the program, at every start.
   bool InitApplication() override;
@@ -51,11 +57,9 @@ protected:
   bool IdleAction(long idleCount) override;
 
 private:
-  void StartupOpen();
   void ViewCreated(TView& view);
   void ViewClosing(TView& view);
   void UpdateCaption();
-  void ShowAbout();
 
   int ArgCount;
   const char* const* ArgVector;
