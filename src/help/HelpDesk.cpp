@@ -108,6 +108,12 @@ THelpKeyAction THelpDesk::Filter(const THelpKeyEvent& event) {
       ContextHelpMode = true;
       action.ChooseMenuItem = true;
       break;
+    case THelpEvent::MenuItemHelp:
+      ContextHelpMode = false;
+      action.Swallow = true;
+      action.Cursor = TCursor::Arrow;
+      ContextHelp(event.Id);
+      break;
     case THelpEvent::Other:
       break;
   }

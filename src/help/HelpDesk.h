@@ -38,6 +38,7 @@ enum class THelpEvent {
   EscapeDown,    // Escape went down
   PointerMoved,  // the mouse moved over the main window or its frame, or a menu opens
   MenuIdle,      // a menu loop has nothing to do
+  MenuItemHelp,  // the system asks for help on a menu item (F1 in the menu): Id
   Other,
 };
 
@@ -77,7 +78,8 @@ public:
 
   // The help keys: F1 asks for the opening topic; Shift+F1, or F1 in an
   // open menu, turns the next command into a request for its help instead;
-  // Escape leaves that mode.
+  // Escape leaves that mode. Where the system itself reports F1 on a menu
+  // item, that is the item's help request at once.
   THelpKeyAction Filter(const THelpKeyEvent& event);
 
   bool HelpOpen() const { return MenuHelpOpen; }

@@ -78,5 +78,5 @@ TEST(RunningProgramPathWin32, IsThisProgramsFullPath) {
   const std::string path = RunningProgramPath();
   ASSERT_GT(path.size(), 3u);
   EXPECT_EQ(path[1], ':') << path;
-  EXPECT_NE(path.find("vel_tests.exe"), std::string::npos) << path;
+  EXPECT_NE(path.find("vel_app_tests.exe"), std::string::npos) << path;
 }

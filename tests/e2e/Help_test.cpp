@@ -137,22 +137,25 @@ TEST_F(Help, F1OnTheOpenFileMenusOpenAsksForItsHelp) {
   TVelProcess app;
   Open(app, ThreeNotes());
   if (HasFatalFailure()) return;
-  // The pointer rests away from the window: under Wine, a pointer over the
-  // tool bar keeps Alt+F from opening the menu.
-  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-  SetForegroundWindow(app.Frame());
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == app.Frame(); }, 3000));
-  // Alt+F opens the File menu on its first item, New; Down moves to Open.
-  KeyboardKey(VK_MENU, true);
-  KeyboardPress('F');
-  KeyboardKey(VK_MENU, false);
-  KeyboardPress(VK_DOWN);
-  // F1 is held while the menu waits, as a user's finger holds it.
-  KeyboardKey(VK_F1, true);
-  const TLines requests = WaitRequests(1);
-  KeyboardKey(VK_F1, false);
-  EXPECT_EQ(requests, TLines{"context 24332 ok"});
+  // Alt+F opens the File menu on its first item, New (as the system asks the
+  // window for it); Down moves to Open, and F1 asks for help there. The open
+  // menu reads its keys from the queue itself.
+  PostMessageA(app.Frame(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
+  Sleep(300);
+  for (WPARAM key : {VK_DOWN, VK_F1}) {
+    const LPARAM keyData = 1 | (static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16);
+    PostMessageA(app.Frame(), WM_KEYDOWN, key, keyData);
+    PostMessageA(app.Frame(), WM_KEYUP, key, keyData | static_cast<LPARAM>(0xC0000000u));
+    Sleep(100);
+  }
+  EXPECT_EQ(WaitRequests(1), TLines{"context 24332 ok"});
   EXPECT_TRUE(NoBoxFor(app, 500)) << "the Open dialog opened";
+  // The menu has closed: a command runs again.
+  app.Command(CM_NOTE_ADD);
+  const TBox box = WaitInput(app, "Add Note");
+  ASSERT_TRUE(box.Window) << app.DescribeBoxes();
+  ASSERT_TRUE(app.Press(box, IDCANCEL));
+  EXPECT_EQ(Requests().size(), 1u);
   EXPECT_TRUE(CloseQuietly(app));
 }
 

@@ -105,6 +105,14 @@ void TAppHelp::MenuOpening() {
   Apply(Desk.Filter(event));
 }
 
+void TAppHelp::MenuItemHelp(unsigned id) {
+  THelpKeyEvent event;
+  event.Event = THelpEvent::MenuItemHelp;
+  event.Id = id;
+  Apply(Desk.Filter(event));
+  ::EndMenu();
+}
+
 bool TAppHelp::MenuCommand(unsigned id) {
   return Desk.MenuCommand(id);
 }

@@ -32,6 +32,9 @@ public:
   // A menu of the main window opens (WM_INITMENU): in context-help mode
   // the help cursor stays.
   void MenuOpening();
+  // The system asks for help on an item of an open menu (WM_HELP, F1 in the
+  // menu): the item's help, and the menu closes.
+  void MenuItemHelp(unsigned id);
   // The Help menu's Contents, Using help and Reference; false for others.
   bool MenuCommand(unsigned id);
   // Help on a dialog or command by its number.

@@ -129,6 +129,15 @@ bool TVelFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       case WM_INITMENU:
         Help->MenuOpening();
         break;
+      case WM_HELP: {
+        const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+        if (info && info->iContextType == HELPINFO_MENUITEM && info->iCtrlId > 0) {
+          Help->MenuItemHelp(static_cast<unsigned>(info->iCtrlId));
+          result = TRUE;
+          return true;
+        }
+        break;
+      }
       default:
         break;
     }
