@@ -81,9 +81,13 @@ inline const std::string& PdfFolder() {
   return folder;
 }
 
-// A job name of this run, which names the PDF file.
+// A job name of this run, which names the PDF file. Runs in other Wine
+// prefixes beside this one share the PDF folder and may have the same
+// process ids, so the start time goes in too.
 inline std::string JobName(const std::string& what) {
-  return "vel-" + std::to_string(GetCurrentProcessId()) + "-" + what;
+  static const std::string run =
+      std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount() % 1000000);
+  return "vel-" + run + "-" + what;
 }
 
 // The shell words that find a job's PDF: the printer names it after the

@@ -1,4 +1,4 @@
-#include "print/win32/Printer.h"
+#include "print/win32/VelPrinter.h"
 
 #include <commdlg.h>
 
