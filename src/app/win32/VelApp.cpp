@@ -13,6 +13,8 @@
 #include "files/win32/WinDocManager.h"
 #include "model/VelDocument.h"
 #include "platform/win32/Gadgets.h"
+#include "print/Distance.h"
+#include "print/win32/VelPrinter.h"
 #include "resources/resource.h"
 #include "view/win32/VelView.h"
 
@@ -36,11 +38,12 @@ constexpr int SeparatorWidth = 6;
 // the menu and on the tool bar alike, so that nothing the user can choose
 // does nothing; a command leaves this list when its handler comes.
 constexpr unsigned CommandsToCome[] = {
-    CM_FIND,           CM_REPLACE,          CM_FIND_NEXT,     CM_FILE_PRINT,
-    CM_FILE_PREVIEW,   CM_FILE_PRINT_SETUP, CM_AUTODIAL,      CM_OPTIONS_AUTODIAL,
-    CM_OPTIONS_EDITOR, CM_OPTIONS_PAGE,     CM_HELP_CONTENTS, CM_HELP_USING,
-    CM_HELP_REFERENCE,
+    CM_FIND,           CM_REPLACE,       CM_FIND_NEXT,  CM_AUTODIAL,       CM_OPTIONS_AUTODIAL,
+    CM_OPTIONS_EDITOR, CM_HELP_CONTENTS, CM_HELP_USING, CM_HELP_REFERENCE,
 };
+
+// The exit status of a -p run that printed nothing.
+constexpr int NotPrintedStatus = 2;
 
 // The status-bar gadgets after CAPS and NUM, in characters.
 constexpr int PositionWidth = 10;
@@ -74,11 +77,16 @@ VelApp::VelApp(int argc, const char* const* argv)
       ArgCount(argc),
       ArgVector(argv),
       // Made before the settings are loaded: the settings fill its recent files.
-      DocManager(std::make_unique<UWinDocManager>()) {
+      DocManager(std::make_unique<UWinDocManager>()),
+      Printing(TPrintCommands::TContext{[this] { return GetMainWindow(); },
+                                        [this] { return CurrentDocument(); },
+                                        [this] { return PrintFocus(); }}) {
   DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
     auto* velDocument = dynamic_cast<TVelDocument*>(&document);
     if (!velDocument) return nullptr;
-    return std::make_unique<TVelView>(*velDocument, GetMainWindow());
+    auto view = std::make_unique<TVelView>(*velDocument, GetMainWindow());
+    view->SetPrinterSource([this]() -> const TPrinter* { return &Printing.Printer(); });
+    return view;
   });
   DocManager->SetViewEvents(TDocManager::TViewEvents{
       [this](TView& view) { ViewCreated(view); },
@@ -99,12 +107,13 @@ TVelFrame* VelApp::GetFrame() const {
 
 bool VelApp::InitInstance() {
   LoadSettings();
+  UDistance::SetDefaultUnit(LocaleDistanceUnit);
   const TCommandLine commandLine = ParseCommandLine(ArgCount, ArgVector);
   PrintOnly = commandLine.PrintOnly;
   StartupFile = commandLine.StartupFile;
   // The frame opens where it was last shown; the system's show state is
-  // not used.
-  SetMainWindowShow(PrintOnly ? SW_SHOWMINNOACTIVE : SW_SHOW);
+  // not used. Printing from the command line shows no main window.
+  SetMainWindowShow(PrintOnly ? SW_HIDE : SW_SHOW);
   if (!TApplication::InitInstance()) return false;
   TVelFrame* frame = GetFrame();
   DragAcceptFiles(frame->GetHandle(), TRUE);
@@ -151,6 +160,7 @@ void VelApp::InitMainWindow() {
   frame->SetOpenHandler([docManager](const std::string& path) {
     if (!docManager->OpenDocument(path) && !docManager->GetCurrentDoc()) docManager->CmNew();
   });
+  frame->SetSettingsHandler([this](const char* section) { Printing.SettingsChanged(section); });
 
   DocManager->SetMainWindow(frame.get());
   SetMainWindow(std::move(frame));
@@ -172,6 +182,15 @@ bool VelApp::EvCommand(unsigned id) {
     case CM_HELP_ABOUT:
       ShowAbout();
       return true;
+    case CM_FILE_PRINT:
+      Printing.Print();
+      return true;
+    case CM_FILE_PRINT_SETUP:
+      Printing.Setup();
+      return true;
+    case CM_FILE_PREVIEW:
+      Printing.Preview();
+      return true;
   }
   return TApplication::EvCommand(id);
 }
@@ -180,6 +199,14 @@ bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
   const unsigned id = enabler.GetId();
   if (id == CM_HELP_ABOUT) {
     enabler.Enable(true);
+    return true;
+  }
+  if (id == CM_FILE_PRINT || id == CM_FILE_PREVIEW) {
+    enabler.Enable(Printing.CanPrint());
+    return true;
+  }
+  if (id == CM_FILE_PRINT_SETUP) {
+    enabler.Enable(Printing.CanSetUp());
     return true;
   }
   if (std::find(std::begin(CommandsToCome), std::end(CommandsToCome), id) !=
@@ -198,8 +225,10 @@ void VelApp::StartupOpen() {
   TDocument* document = nullptr;
   if (!StartupFile.empty()) document = DocManager->OpenDocument(StartupFile);
   if (PrintOnly) {
-    // Printing without a dialog comes with the printing commands; until then
-    // the program ends as it would after printing.
+    // A file named but not opened has been reported by the open.
+    auto* velDocument = dynamic_cast<TVelDocument*>(document);
+    if (!StartupFile.empty())
+      PrintFailed = !velDocument || !Printing.PrintWithoutDialog(*velDocument);
     if (TWindow* frame = GetMainWindow()) frame->CloseWindow();
     return;
   }
@@ -248,6 +277,22 @@ bool VelApp::IdleAction(long idleCount) {
   return TApplication::IdleAction(idleCount);
 }
 
+TVelDocument* VelApp::CurrentDocument() const {
+  return dynamic_cast<TVelDocument*>(DocManager->GetCurrentDoc());
+}
+
+TPrintFocus VelApp::PrintFocus() const {
+  TPrintFocus focus;
+  auto* view = dynamic_cast<TVelView*>(DocManager->GetCurrentView());
+  if (!view) return focus;
+  focus.CurrentNote = view->GetCurrent();
+  int start = 0, end = 0;
+  if (view->GetEditor().GetHandle()) view->GetEditor().GetSelection(start, end);
+  focus.SelStart = start;
+  focus.SelEnd = end;
+  return focus;
+}
+
 void VelApp::ShowAbout() {
   VelAboutDlg dialog(GetMainWindow());
   dialog.Execute();
@@ -255,6 +300,7 @@ void VelApp::ShowAbout() {
 
 int VelApp::TermInstance(int status) {
   status = TApplication::TermInstance(status);
+  Printing.ReleasePrinter();
   SaveSettings();
-  return status;
+  return PrintFailed && status == 0 ? NotPrintedStatus : status;
 }

@@ -6,6 +6,7 @@
 #include "config/UserConfig.h"
 #include "exchange/win32/Clipboard.h"
 #include "files/win32/FileOptionsDlg.h"
+#include "print/win32/PageSetupDlg.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "resources/win32/Message.h"
@@ -219,6 +220,10 @@ void TVelView::CmFillText() {
   ReplaceSelection(FillText(Editor->GetSelectedText()));
 }
 
+void TVelView::CmPageSetup() {
+  EditPageSetup(this, PrinterSource ? PrinterSource() : nullptr);
+}
+
 void TVelView::CmFileOptions() {
   EditFileOptions(this, VelDocument);
   // The dialog may have changed the read-only state even when it failed.
@@ -296,6 +301,9 @@ bool TVelView::EvCommand(unsigned id) {
     case CM_FILL_TEXT:
       CmFillText();
       return true;
+    case CM_OPTIONS_PAGE:
+      CmPageSetup();
+      return true;
     case CM_OPTIONS_FILE:
       CmFileOptions();
       return true;
@@ -321,8 +329,13 @@ bool TVelView::EvCommandEnable(TCommandEnabler& enabler) {
       break;
   }
 
+  // Page Setup needs no printer: without one its fonts are the screen's.
+  if (id == CM_OPTIONS_PAGE) {
+    enabler.Enable(true);
+    return true;
+  }
   // Their dialogs come later; until then the application greys them.
-  if (id == CM_OPTIONS_AUTODIAL || id == CM_OPTIONS_EDITOR || id == CM_OPTIONS_PAGE)
+  if (id == CM_OPTIONS_AUTODIAL || id == CM_OPTIONS_EDITOR)
     return TUSplitWindowView::EvCommandEnable(enabler);
   const TNoteCommandState state = CommandState(id);
   bool known = false;
