@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../PrintTestSupport.h"
+#include "../support/PrintTestSupport.h"
 #include "VelDriver.h"
 
 namespace e2e {

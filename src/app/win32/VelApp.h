@@ -40,6 +40,18 @@ public:
   // editor settings say; used at start and after the editor options.
   void ApplyBarSettings();
 
+  // The command handlers: the first document's open (199), the About box,
+  // Print, Print Setup and Print Preview.
+  void StartupOpen();
+  void ShowAbout();
+  void CmPrint() { Printing.Print(); }
+  void CmPrintSetup() { Printing.Setup(); }
+  void CmPrintPreview() { Printing.Preview(); }
+  // Their enabling rules: a document with notes and a printer, a document
+  // and a printer.
+  static bool CanPrint(const VelApp& app) { return app.Printing.CanPrint(); }
+  static bool CanSetUpPrinter(const VelApp& app) { return app.Printing.CanSetUp(); }
+
 protected:
   bool InitInstance() override;
   void InitMainWindow() override;
@@ -51,11 +63,9 @@ private:
   TVelDocument* CurrentDocument() const;
   // Where the user is in it: the view's current note and selection.
   TPrintFocus PrintFocus() const;
-  void StartupOpen();
   void ViewCreated(TView& view);
   void ViewClosing(TView& view);
   void UpdateCaption();
-  void ShowAbout();
 
   int ArgCount;
   const char* const* ArgVector;
