@@ -41,6 +41,10 @@ inline std::string VelctlPath() {
 class TChildProcess {
 public:
   TChildProcess(const std::string& commandLine, const std::string& input = std::string()) {
+    // The desktop comes up for this process first: brought up by a child,
+    // the desktop's own process may be handed the child's error pipe and
+    // hold it open, and the output would then never end.
+    GetDesktopWindow();
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
     if (!CreatePipe(&inRead, &inWrite, &inherit, 0)) return;
