@@ -112,6 +112,8 @@ bool TVelFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     result = 1;
     return true;
   }
+  if (message == WM_SETTINGCHANGE && SettingsHandler)
+    SettingsHandler(reinterpret_cast<const char*>(lParam));
   if (Help) {
     switch (message) {
       case WM_COMMAND:

@@ -56,6 +56,11 @@ public:
   void SetOpenHandler(std::function<void(const std::string&)> handler) {
     OpenHandler = std::move(handler);
   }
+  // What hears a change of the system's settings, with the section named
+  // (none when the change names none); none until set.
+  void SetSettingsHandler(std::function<void(const char* section)> handler) {
+    SettingsHandler = std::move(handler);
+  }
 
   // The help keys see the commands that reach the frame (menus, keys, the
   // tool bar) and the idle time of its menus; none until set.
@@ -84,6 +89,7 @@ private:
   TFrameClock Schedule;
   std::function<void()> AutosaveHandler;
   std::function<void(const std::string&)> OpenHandler;
+  std::function<void(const char*)> SettingsHandler;
   TAppHelp* Help = nullptr;
   TControlBar* ToolBar = nullptr;
   TStatusBar* StatusBarWindow = nullptr;
