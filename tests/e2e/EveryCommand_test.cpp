@@ -268,7 +268,7 @@ const std::vector<TWork>& Works() {
          return Failure(walk, "no preview window");
        }},
       {"FilePrint", CM_FILE_PRINT, nullptr, Opens("Print")},
-      {"FilePrintSetup", CM_FILE_PRINT_SETUP, nullptr, Opens("Print Setup")},
+      {"FilePrintSetup", CM_FILE_PRINT_SETUP, nullptr, Opens("Page Setup")},
       {"FileRecent", CM_RECENT_FIRST,
        [](TWalk& walk) {
          // A document opened earlier is the first recent one once another is open.
