@@ -142,6 +142,22 @@ TCheck Opens(const char* caption, int button = IDCANCEL) {
   };
 }
 
+// The system's page-setup dialog, which Windows captions "Page Setup" and
+// Wine "Setup Page".
+::testing::AssertionResult OpensPageSetup(TWalk& walk) {
+  TBox box;
+  if (!WaitUntil(
+          [&] {
+            for (const TBox& open : walk.App.Boxes())
+              if (open.Caption == "Page Setup" || open.Caption == "Setup Page") box = open;
+            return box.Window != nullptr;
+          },
+          5000))
+    return Failure(walk, "no page-setup dialog");
+  walk.App.Press(box, IDCANCEL);
+  return ::testing::AssertionSuccess();
+}
+
 TCheck EditorShows(std::function<std::string()> expected) {
   return [expected](TWalk& walk) -> ::testing::AssertionResult {
     const std::string wanted = expected();
@@ -268,7 +284,7 @@ const std::vector<TWork>& Works() {
          return Failure(walk, "no preview window");
        }},
       {"FilePrint", CM_FILE_PRINT, nullptr, Opens("Print")},
-      {"FilePrintSetup", CM_FILE_PRINT_SETUP, nullptr, Opens("Page Setup")},
+      {"FilePrintSetup", CM_FILE_PRINT_SETUP, nullptr, OpensPageSetup},
       {"FileRecent", CM_RECENT_FIRST,
        [](TWalk& walk) {
          // A document opened earlier is the first recent one once another is open.
