@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
     file.Saved = 1000000100;
     file.SaveCount = 3;
     file.Encrypted = w.Encrypted;
+    file.Level = TEncryptionLevel::Compatible;
     file.Password = "fuzz";  // what the targets' sink answers
     const fs::path path = scratch / "seed";
     if (file.WriteFormat(path.string(), w.Format) != StatusOk) {

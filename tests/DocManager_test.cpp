@@ -160,6 +160,7 @@ void WriteNotesFile(const std::string& path, const std::vector<std::string>& tit
   file.DocTitle = "three notes";
   file.SaveCount = 6;
   file.Encrypted = !password.empty();
+  file.Level = TEncryptionLevel::Compatible;
   file.Password = password;
   ASSERT_EQ(file.WriteNotes(path), StatusOk);
 }

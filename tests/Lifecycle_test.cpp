@@ -547,6 +547,7 @@ protected:
     TVelFile file(&notes);
     file.DocTitle = "Household";
     file.Encrypted = encrypted;
+    file.Level = TEncryptionLevel::Compatible;
     file.Password = encrypted ? "right" : "";
     const std::string path = Dir.File("notes.vel");
     EXPECT_EQ(file.WriteNotes(path), StatusOk);

@@ -31,14 +31,18 @@ void FillDocument(TNoteArray& notes) {
 }
 
 // Writes the document with one of our writers and returns the file's bytes.
-std::string Written(const TestDir& dir, TVelFormat format, bool encrypted) {
+std::string Written(const TestDir& dir, TVelFormat format, bool encrypted,
+                    TEncryptionLevel level = TEncryptionLevel::Compatible) {
   TNoteArray notes;
   FillDocument(notes);
   TVelFile file(&notes);
   file.DocTitle = "Cut short";
   file.SaveCount = 2;
   file.Encrypted = encrypted;
+  file.Level = level;
   file.Password = encrypted ? Password : "";
+  if (encrypted && level == TEncryptionLevel::Strong && !file.SealKey.SetPassword(Password))
+    return std::string();
   const std::string path = dir.File("written");
   if (file.WriteFormat(path, format) != StatusOk) return std::string();
   return ReadBytes(path);
@@ -101,6 +105,17 @@ const TTruncationCase Cases[] = {
      2},
     {"NativeEncrypted",
      [](const TestDir& d) { return Written(d, TVelFormat::Native, true); },
+     &TVelFile::ReadNotes,
+     StatusOk,
+     {StatusDamaged, StatusReadError},
+     true,
+     2},
+    // Cut anywhere past its header, a sealed file is damaged before any
+    // password is asked, and gives no note.
+    {"NativeSealed",
+     [](const TestDir& d) {
+       return Written(d, TVelFormat::Native, true, TEncryptionLevel::Strong);
+     },
      &TVelFile::ReadNotes,
      StatusOk,
      {StatusDamaged, StatusReadError},

@@ -11,7 +11,9 @@
 #include "files/FileSink.h"
 #include "files/FileStream.h"
 #include "files/LittleEndian.h"
+#include "files/MemoryStream.h"
 #include "files/Progress.h"
+#include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
 #include "model/NoteArray.h"
@@ -63,23 +65,57 @@ struct TVelFile::TPendingNote {
 };
 
 int TVelFile::ReadNotes(const std::string& name) {
+  NativeMagic = SealRefused = false;
   if (!TakeFileTimes(name)) return StatusCannotOpen;
   bool readOnly = false;
   std::unique_ptr<TUInStream> in = OpenInput(name, false, readOnly);
   if (!in) return StatusCannotOpen;
   if (readOnly) OpenedReadOnly = true;
 
-  unsigned char header[HeaderSize];
+  // The header and the record header after it, as far as the file has them.
+  unsigned char header[HeaderSize + RecordHeaderSize];
+  in->read(reinterpret_cast<char*>(header), sizeof header);
+  const std::size_t got = static_cast<std::size_t>(in->gcount());
+  if (in->bad()) return StatusReadError;
   // Too short for the magic is too short to be this format.
-  if (!ReadBytes(*in, header, 2)) return in->bad() ? StatusReadError : StatusNotThisFormat;
-  if (GetU16(header) != NativeFile::Magic) return StatusNotThisFormat;
-  in->seekg(0);
-  if (!ReadBytes(*in, header, sizeof header)) return StatusReadError;
-  if (GetU16(header + 2) != NativeFile::Kind) return StatusNotThisFormat;
-  if (GetU16(header + 4) > NativeFile::Version) return StatusNewerVersion;
+  if (got < 2) return StatusNotThisFormat;
+  // The seal parameters where a sealed file has them: a sealed file whose
+  // header was damaged, which must not be taken for another format.
+  const bool sealedLayout = got == sizeof header && IsSealParametersHeader(header + HeaderSize);
+  if (GetU16(header) != NativeFile::Magic)
+    return sealedLayout ? StatusDamaged : StatusNotThisFormat;
+  NativeMagic = true;
+  if (got < HeaderSize) return StatusReadError;
+  if (GetU16(header + 2) != NativeFile::Kind)
+    return sealedLayout ? StatusDamaged : StatusNotThisFormat;
+  const std::uint16_t version = GetU16(header + 4);
+  if (version > SealedFile::Version) return StatusNewerVersion;
+  in->clear();
+  in->seekg(version == SealedFile::Version ? 0 : HeaderSize);
+  if (!*in) return StatusReadError;
 
   TUProgress progress(Parent, LoadText(IDS_PROGRESS_NOTES_READ), 0);
+  if (version == SealedFile::Version) return ReadSealedNotes(*in, progress);
+  return ReadRecords(*in, progress, false);
+}
+
+int TVelFile::ReadSealedNotes(std::istream& in, TUProgress& progress) {
+  Encrypted = true;
+  Level = TEncryptionLevel::Strong;
+  TSealedReader reader;
+  const int status = ReadSealed(in, Parent, reader, SealKey);
+  if (status != StatusOk) {
+    SealRefused = reader.Refused();
+    return status;
+  }
+  TUMemoryInBuf inner(reader.Inner(), reader.InnerSize());
+  std::istream innerIn(&inner);
+  return ReadRecords(innerIn, progress, true);
+}
+
+int TVelFile::ReadRecords(std::istream& in, TUProgress& progress, bool sealed) {
   TCipher cipher;
+  bool enciphered = false;
   std::uint32_t count = 0;
   // Notes read before the file said it is encrypted, which were in the clear.
   std::vector<const TVelNote*> plainNotes;
@@ -89,11 +125,11 @@ int TVelFile::ReadNotes(const std::string& name) {
   // failure among them wins over whatever came after them in the file.
   auto addPending = [&]() {
     TCipher::TStream streams[NoteBatch];
-    std::size_t enciphered = 0;
+    std::size_t streamCount = 0;
     for (std::size_t i = 0; i < pending; ++i)
       if (batch[i].Enciphered)
-        streams[enciphered++] = {&batch[i].Cipher, batch[i].Body.Data(), batch[i].Body.Length()};
-    TCipher::DecipherStreams(streams, enciphered);
+        streams[streamCount++] = {&batch[i].Cipher, batch[i].Body.Data(), batch[i].Body.Length()};
+    TCipher::DecipherStreams(streams, streamCount);
     const std::size_t added = pending;
     pending = 0;
     for (std::size_t i = 0; i < added; ++i) {
@@ -111,13 +147,13 @@ int TVelFile::ReadNotes(const std::string& name) {
   };
   for (;;) {
     unsigned char record[RecordHeaderSize];
-    if (!ReadBytes(*in, record, sizeof record)) return done(StatusReadError);
+    if (!ReadBytes(in, record, sizeof record)) return done(StatusReadError);
     if (GetU16(record) != NativeFile::RecordTag) return done(StatusDamaged);
     const std::uint32_t length = GetU32(record + 4);
     const std::uint16_t type = GetU16(record + 2);
 
     if (type == NativeFile::TypeNote) {
-      const int status = ReadNote(*in, length, cipher, batch[pending]);
+      const int status = ReadNote(in, length, enciphered, cipher, batch[pending]);
       if (status != StatusOk) return done(status);
       if (++pending == NoteBatch) {
         const int added = addPending();
@@ -135,9 +171,12 @@ int TVelFile::ReadNotes(const std::string& name) {
 
       case NativeFile::TypeProperties: {
         unsigned char properties[PropertiesSize];
-        if (!ReadBytes(*in, properties, sizeof properties)) return StatusDamaged;
+        if (!ReadBytes(in, properties, sizeof properties)) return StatusDamaged;
         const std::uint8_t level = properties[3];
-        if (level != LevelPlain && !Encrypted && !plainNotes.empty()) {
+        // The sealed body is the plain document: a cipher inside it was
+        // put there by no writer of ours.
+        if (level != LevelPlain && sealed) return StatusDamaged;
+        if (level != LevelPlain && !enciphered && !plainNotes.empty()) {
           // The writer of an encrypted file enciphers every note: notes in
           // the clear were put there by someone without the password.
           for (const TVelNote* note : plainNotes) {
@@ -147,40 +186,49 @@ int TVelFile::ReadNotes(const std::string& name) {
           return StatusDamaged;
         }
         if (level != LevelPlain) {
-          Encrypted = true;
+          Encrypted = enciphered = true;
+          Level = TEncryptionLevel::Compatible;
           cipher.SelectSchedule(TCipher::ScheduleForLevel(level));
           // An empty password could never have keyed the cipher that wrote the file.
           if (!Parent || !Parent->GetPassword(Password) || Password.empty())
             return StatusBadPassword;
           cipher.StartCipher(Password);
         }
-        if (length > PropertiesSize && !Skip(*in, length - PropertiesSize)) return StatusReadError;
+        if (length > PropertiesSize && !Skip(in, length - PropertiesSize)) return StatusReadError;
         break;
       }
 
       case NativeFile::TypeDocInfo: {
         std::uint16_t announced;
-        if (!ReadU16(*in, announced)) return StatusReadError;
+        if (!ReadU16(in, announced)) return StatusReadError;
         Notes->Reserve(Notes->Count() + announced);
         std::uint8_t titleLength;
         char title[MaxDocTitle];
-        if (!ReadU16(*in, Reserved) || !ReadU32(*in, Created) || !ReadU32(*in, Saved) ||
-            !ReadU32(*in, SaveCount) || !ReadBytes(*in, &titleLength, 1) ||
-            !ReadBytes(*in, title, titleLength))
+        if (!ReadU16(in, Reserved) || !ReadU32(in, Created) || !ReadU32(in, Saved) ||
+            !ReadU32(in, SaveCount) || !ReadBytes(in, &titleLength, 1) ||
+            !ReadBytes(in, title, titleLength))
           return StatusReadError;
         DocTitle.assign(title, titleLength);
         break;
       }
 
+      // The sealed records stand only in a file of the sealed version, and
+      // never inside its body. Skipped as unknown, a sealed file with its
+      // version changed would open as an empty document, and saving that
+      // would destroy the notes.
+      case SealedFile::TypeParameters:
+      case SealedFile::TypeBody:
+        return StatusDamaged;
+
       default:
-        if (!Skip(*in, length)) return StatusReadError;
+        if (!Skip(in, length)) return StatusReadError;
         break;
     }
   }
 }
 
-int TVelFile::ReadNote(std::istream& in, std::uint32_t length, const TCipher& cipher,
-                       TPendingNote& note) {
+int TVelFile::ReadNote(std::istream& in, std::uint32_t length, bool enciphered,
+                       const TCipher& cipher, TPendingNote& note) {
   unsigned char header[NoteHeaderSize];
   if (!ReadBytes(in, header, sizeof header)) return StatusReadError;
   note.TitleLength = GetU16(header);
@@ -189,12 +237,12 @@ int TVelFile::ReadNote(std::istream& in, std::uint32_t length, const TCipher& ci
   const std::uint32_t crc = note.Crc;
 
   std::uint32_t expected = note.TitleLength + note.TextLength + NoteHeaderSize;
-  if (Encrypted) expected += NativeFile::CipherHeaderSize;
+  if (enciphered) expected += NativeFile::CipherHeaderSize;
   // Some files count the body without the note header.
   if (length != expected && length != expected - NoteHeaderSize) return StatusDamaged;
 
-  note.Enciphered = Encrypted;
-  if (Encrypted) {
+  note.Enciphered = enciphered;
+  if (enciphered) {
     unsigned char check[NativeFile::CipherHeaderSize];
     if (!ReadBytes(in, check, sizeof check)) return StatusReadError;
     // Started from the password when the properties record was read.
@@ -231,28 +279,46 @@ int TVelFile::AddReadNote(TPendingNote& read, const TVelNote*& added) {
 }
 
 int TVelFile::WriteNotes(const std::string& name) {
+  const bool sealed = Encrypted && Level == TEncryptionLevel::Strong;
   // A file keyed with no password could never be opened again.
-  if (Encrypted && Password.empty()) return StatusWriteError;
+  if (sealed ? !SealKey.HasKey() : Encrypted && Password.empty()) return StatusWriteError;
 
   std::unique_ptr<TUOutStream> out = OpenOutput(name, false, CreateNew);
   if (!out) return StatusCannotCreate;
-  const unsigned count = Notes->Count();
-  TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), count);
+  TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), Notes->Count());
   progress.Update(0);
 
+  if (sealed) {
+    // The body is the plain file's records, sealed as one in place.
+    TBuffer inner;
+    TUBufferOutBuf innerBuf(inner);
+    std::ostream innerOut(&innerBuf);
+    const int status = WriteRecords(innerOut, false, progress);
+    if (status != StatusOk) return status;
+    if (WriteSealed(*out, SealKey, inner) != StatusOk) return StatusWriteError;
+  } else {
+    unsigned char header[HeaderSize];
+    PutU16(header, NativeFile::Magic);
+    PutU16(header + 2, NativeFile::Kind);
+    PutU16(header + 4, NativeFile::Version);
+    if (!Write(*out, header, sizeof header)) return StatusWriteError;
+    const int status = WriteRecords(*out, Encrypted, progress);
+    if (status != StatusOk) return status;
+  }
+  if (!out->Commit()) return StatusWriteError;
+  return StatusOk;
+}
+
+int TVelFile::WriteRecords(std::ostream& out, bool enciphered, TUProgress& progress) {
+  const unsigned count = Notes->Count();
   const std::size_t docTitleLength = DocTitle.size() < MaxDocTitle ? DocTitle.size() : MaxDocTitle;
-  unsigned char
-      head[HeaderSize + RecordHeaderSize + PropertiesSize + RecordHeaderSize + DocInfoFixedSize];
+  unsigned char head[RecordHeaderSize + PropertiesSize + RecordHeaderSize + DocInfoFixedSize];
   unsigned char* p = head;
-  PutU16(p, NativeFile::Magic);
-  PutU16(p + 2, NativeFile::Kind);
-  PutU16(p + 4, NativeFile::Version);
-  p += HeaderSize;
   PutRecordHeader(p, NativeFile::TypeProperties, PropertiesSize);
   p += RecordHeaderSize;
   PutU16(p, static_cast<std::uint16_t>(count & 0xFFFF));
   p[2] = 0;
-  p[3] = Encrypted ? LevelStandard : LevelPlain;
+  p[3] = enciphered ? LevelStandard : LevelPlain;
   p += PropertiesSize;
   PutRecordHeader(p, NativeFile::TypeDocInfo,
                   static_cast<std::uint32_t>(DocInfoFixedSize + docTitleLength));
@@ -263,12 +329,12 @@ int TVelFile::WriteNotes(const std::string& name) {
   PutU32(p + 8, Saved);
   PutU32(p + 12, SaveCount);
   p[16] = static_cast<unsigned char>(docTitleLength);
-  if (!Write(*out, head, sizeof head) || !Write(*out, DocTitle.data(), docTitleLength))
+  if (!Write(out, head, sizeof head) || !Write(out, DocTitle.data(), docTitleLength))
     return StatusWriteError;
 
   TCipher cipher;
   cipher.SelectSchedule(TCipher::Standard);
-  if (Encrypted) cipher.StartCipher(Password);
+  if (enciphered) cipher.StartCipher(Password);
   // Each note's record whole, headers first; when encrypted, the check
   // bytes, title and text are one cipher stream, started afresh per note.
   TBuffer records[NoteBatch];
@@ -279,7 +345,7 @@ int TVelFile::WriteNotes(const std::string& name) {
     const unsigned batch = count - first < NoteBatch ? count - first : unsigned(NoteBatch);
     unsigned char filler[NoteBatch * NativeFile::CipherFillerSize];
     // The filler must not be guessable: never fall back to a weaker source.
-    if (Encrypted && !sys::RandomBytes(filler, batch * NativeFile::CipherFillerSize))
+    if (enciphered && !sys::RandomBytes(filler, batch * NativeFile::CipherFillerSize))
       return StatusWriteError;
     for (unsigned j = 0; j < batch; ++j) {
       const TVelNote& note = *Notes->At(first + j);
@@ -292,14 +358,14 @@ int TVelFile::WriteNotes(const std::string& name) {
           Crc32(Crc32(0, note.Title.data(), titleLength), note.Text.data(), textLength);
 
       std::uint32_t length = static_cast<std::uint32_t>(titleLength + textLength + NoteHeaderSize);
-      if (Encrypted) length += NativeFile::CipherHeaderSize;
+      if (enciphered) length += NativeFile::CipherHeaderSize;
       unsigned char head[HeadSize + NativeFile::CipherHeaderSize];
       PutRecordHeader(head, NativeFile::TypeNote, length);
       PutU16(head + 8, static_cast<std::uint16_t>(titleLength));
       PutU16(head + 10, static_cast<std::uint16_t>(textLength));
       PutU32(head + 12, crc);
       std::uint32_t headLength = HeadSize;
-      if (Encrypted) {
+      if (enciphered) {
         unsigned char* check = head + HeadSize;
         std::memcpy(check, filler + j * NativeFile::CipherFillerSize, NativeFile::CipherFillerSize);
         check[10] = static_cast<unsigned char>((crc >> 16) & 0xFF);
@@ -315,15 +381,15 @@ int TVelFile::WriteNotes(const std::string& name) {
       ciphers[j] = cipher;
       streams[j] = {&ciphers[j], record.At(HeadSize), record.Length() - HeadSize};
     }
-    if (Encrypted) TCipher::EncipherStreams(streams, batch);
+    if (enciphered) TCipher::EncipherStreams(streams, batch);
     for (unsigned j = 0; j < batch; ++j) {
-      if (!Write(*out, records[j].Data(), records[j].Length())) return StatusWriteError;
+      if (!Write(out, records[j].Data(), records[j].Length())) return StatusWriteError;
       progress.Update(first + j + 1);
     }
   }
 
   unsigned char end[RecordHeaderSize];
   PutRecordHeader(end, NativeFile::TypeEnd, 0);
-  if (!Write(*out, end, sizeof end) || !out->Commit()) return StatusWriteError;
+  if (!Write(out, end, sizeof end)) return StatusWriteError;
   return StatusOk;
 }

@@ -104,6 +104,10 @@ void TSealKey::Clear() {
   Keyed = false;
 }
 
+bool IsSealParametersHeader(const unsigned char* bytes) {
+  return IsRecordHeader(bytes, TypeParameters) && GetU32(bytes + 4) == ParametersSize;
+}
+
 int WriteSealed(std::ostream& out, const TSealKey& key, TBuffer& inner) {
   if (!key.HasKey() || inner.Length() > 0xFFFFFFFFu - sys::GcmTagSize) return StatusWriteError;
 
@@ -136,7 +140,7 @@ int WriteSealed(std::ostream& out, const TSealKey& key, TBuffer& inner) {
 }
 
 int TSealedReader::Read(std::istream& in) {
-  Structured = Opened = false;
+  Structured = Opened = TagRefused = false;
   Body.Clear();
 
   if (!ReadBytes(in, Aad, sizeof Aad)) return StatusDamaged;
@@ -188,6 +192,7 @@ int TSealedReader::Open(const TSealKey& key) {
       return StatusOk;
     case sys::GcmOpened::TagMismatch:
       Structured = false;
+      TagRefused = true;
       return StatusBadPassword;
     case sys::GcmOpened::Failed:
       break;

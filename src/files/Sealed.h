@@ -93,6 +93,10 @@ private:
   bool Keyed = false;
 };
 
+// Whether the 8 bytes are the header of a seal parameter record, as a
+// sealed file has it right after the file header.
+bool IsSealParametersHeader(const unsigned char* bytes);
+
 // Writes a whole sealed file to `out` from the inner records and a key, with
 // a fresh nonce. `inner` is enciphered in place and holds the ciphertext
 // afterwards. 0, or 6 when the key is missing, the system's random source
@@ -116,6 +120,8 @@ public:
   // The inner records, once Open succeeded; nothing before.
   const char* Inner() const { return Opened ? Body.Data() : nullptr; }
   std::uint32_t InnerSize() const { return Opened ? Body.Length() - sys::GcmTagSize : 0; }
+  // Open found a tag that does not verify: a wrong password, or a changed file.
+  bool Refused() const { return TagRefused; }
 
 private:
   unsigned char Aad[SealedFile::AadSize] = {};
@@ -123,6 +129,7 @@ private:
   TBuffer Body;  // ciphertext and tag, then the inner records
   bool Structured = false;
   bool Opened = false;
+  bool TagRefused = false;
 };
 
 // The whole read of a sealed file: its structure, then the password from

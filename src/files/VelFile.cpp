@@ -100,12 +100,14 @@ int TVelFile::ReadFormat(const std::string& name, TVelFormat format) {
       Warn(IDS_DOCUMENT_FULL);
       return StatusOk;
     default:
-      Warn(IDS_ERROR_READING);
+      // A sealed file can tell a wrong password from a cancelled question.
+      Warn(status == StatusBadPassword && SealRefused ? IDS_SEALED_REFUSED : IDS_ERROR_READING);
       return status;
   }
 }
 
 int TVelFile::ReadAny(const std::string& name, TVelFormat format) {
+  NativeMagic = false;
   int status = ReadFormat(name, format);
   if (status != StatusNotThisFormat) return status;
   if (format != TVelFormat::Native && format != TVelFormat::Autosave) {
@@ -116,7 +118,10 @@ int TVelFile::ReadAny(const std::string& name, TVelFormat format) {
     status = ReadFormat(name, TVelFormat::Cardfile);
     if (status != StatusNotThisFormat) return status;
   }
-  if (format != TVelFormat::Text) {
+  // A file with the native magic that the native reader declined is of a
+  // kind we do not know; as text it would open as garbage, and saving that
+  // would destroy it.
+  if (format != TVelFormat::Text && !NativeMagic) {
     status = ReadFormat(name, TVelFormat::Text);
     if (status != StatusNotThisFormat) return status;
   }

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "files/Buffer.h"
+#include "files/Sealed.h"
 
 class TNoteArray;
 class TVelNote;
 class TUFileSink;
+class TUProgress;
 
 // Status codes shared by all readers and writers.
 enum TVelStatus : int {
@@ -51,6 +53,12 @@ constexpr std::uint32_t CipherHeaderSize = 12;
 constexpr std::uint32_t CipherFillerSize = 10;
 }  // namespace NativeFile
 
+// How an encrypted native file is enciphered. Strong: the sealed file
+// (version 6), AES-256-GCM under a key derived from the password, the whole
+// document authenticated. Compatible: the per-note cipher of version 5,
+// which older versions of the program read.
+enum class TEncryptionLevel { Strong, Compatible };
+
 class TVelFile {
 public:
   explicit TVelFile(TNoteArray* notes, TUFileSink* parent = nullptr)
@@ -80,7 +88,14 @@ public:
   TNoteArray* Notes;
   bool OpenedReadOnly = false;
   bool Encrypted = false;
+  // Reading: the file's, once it says it is encrypted. Writing: Strong
+  // needs SealKey, Compatible needs Password; without it nothing is written.
+  TEncryptionLevel Level = TEncryptionLevel::Strong;
+  // Compatible only: a Strong file's reader never keeps the password.
   std::string Password;
+  // Strong: the key a read leaves for writing the document again, and the
+  // key a write uses.
+  TSealKey SealKey;
   std::uint16_t Reserved = 0;
   std::string DocTitle;
   std::uint32_t Created = 0;
@@ -104,13 +119,28 @@ private:
   bool TakeFileTimes(const std::string& name);
   // A native note record read, waiting to be deciphered and added.
   struct TPendingNote;
-  // Reads one note record, checking its length and password; its cipher is
-  // started already. The note is deciphered and added later (AddReadNote).
-  int ReadNote(std::istream& in, std::uint32_t length, const class TCipher& cipher,
+  // The records after the header, up to the end record: those of a plain
+  // or compatible file, or the inner records of a sealed one (`sealed`),
+  // which must not announce encryption of their own.
+  int ReadRecords(std::istream& in, TUProgress& progress, bool sealed);
+  // A sealed file, from its first byte: the structure, the password, the
+  // tag, then the inner records.
+  int ReadSealedNotes(std::istream& in, TUProgress& progress);
+  // Reads one note record, checking its length and, when `enciphered`, its
+  // password; its cipher is started already. The note is deciphered and
+  // added later (AddReadNote).
+  int ReadNote(std::istream& in, std::uint32_t length, bool enciphered, const class TCipher& cipher,
                TPendingNote& note);
   // `added` is the note, once it is in Notes.
   int AddReadNote(TPendingNote& note, const TVelNote*& added);
   void Warn(unsigned messageId);
+  // The records a version-5 writer emits after its header, the notes
+  // enciphered when `enciphered`.
+  int WriteRecords(std::ostream& out, bool enciphered, TUProgress& progress);
 
   TBuffer ReadBuffer;
+  // The last native read found the magic: whatever the file is, it is no text.
+  bool NativeMagic = false;
+  // The last native read was of a sealed file whose tag did not verify.
+  bool SealRefused = false;
 };

@@ -269,6 +269,7 @@ int TVelDocument::Write(const std::string& path, bool autosave, bool createNew) 
   const TVelFormat format = Format();
   if (NativeWriterServes(format)) {
     file.Encrypted = Encrypted;
+    file.Level = TEncryptionLevel::Compatible;
     // An autosave never gets here without a password (Autosave skips it).
     if (Encrypted && Password.empty()) {
       std::string password;

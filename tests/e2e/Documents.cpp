@@ -102,6 +102,7 @@ bool WriteEncrypted(const std::string& path, const TNoteList& notes, const std::
   }
   TVelFile file(&array);
   file.Encrypted = true;
+  file.Level = TEncryptionLevel::Compatible;
   file.Password = password;
   return file.WriteNotes(path) == StatusOk;
 }
