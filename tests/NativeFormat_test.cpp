@@ -627,7 +627,9 @@ TEST(NativeFormat, EncryptedWithoutPasswordIsNotWritten) {
     file.Encrypted = true;
     file.Level = c.Level;
     file.Password = c.Password;
-    if (c.Key) ASSERT_TRUE(file.SealKey.SetPassword("pw"));
+    if (c.Key) {
+      ASSERT_TRUE(file.SealKey.SetPassword("pw"));
+    }
     EXPECT_EQ(file.WriteNotes(dir.File("nopw.vel")), 6);
     EXPECT_FALSE(sys::Files().Exists(dir.File("nopw.vel")));
   }

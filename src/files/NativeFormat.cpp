@@ -51,6 +51,23 @@ bool Write(std::ostream& out, const void* bytes, std::size_t size) {
 // reports each note in file order, and writing writes them in array order.
 constexpr std::size_t NoteBatch = 16;
 
+std::size_t Clamped(std::size_t size, std::size_t limit) {
+  return size < limit ? size : limit;
+}
+
+// What the records of the notes take unenciphered: the body of a sealed
+// file, held whole before it is sealed.
+std::uint64_t PlainRecordsSize(const TNoteArray& notes, std::size_t docTitleLength) {
+  std::uint64_t size = RecordHeaderSize + PropertiesSize + RecordHeaderSize + DocInfoFixedSize +
+                       docTitleLength + RecordHeaderSize;
+  for (unsigned i = 0; i < notes.Count(); ++i) {
+    const TVelNote& note = *notes.At(i);
+    size += RecordHeaderSize + NoteHeaderSize + Clamped(note.Title.size(), TVelNote::MaxTitle) +
+            Clamped(note.Text.size(), TVelNote::MaxText);
+  }
+  return size;
+}
+
 }  // namespace
 
 // A note record read but not yet added: when enciphered, its cipher stands
@@ -291,6 +308,10 @@ int TVelFile::WriteNotes(const std::string& name) {
   if (sealed) {
     // The body is the plain file's records, sealed as one in place.
     TBuffer inner;
+    const std::uint64_t innerSize = PlainRecordsSize(*Notes, Clamped(DocTitle.size(), MaxDocTitle));
+    if (innerSize > 0xFFFFFFFFu - sys::GcmTagSize ||
+        !inner.Reserve(static_cast<std::uint32_t>(innerSize)))
+      return StatusWriteError;
     TUBufferOutBuf innerBuf(inner);
     std::ostream innerOut(&innerBuf);
     const int status = WriteRecords(innerOut, false, progress);
@@ -311,7 +332,7 @@ int TVelFile::WriteNotes(const std::string& name) {
 
 int TVelFile::WriteRecords(std::ostream& out, bool enciphered, TUProgress& progress) {
   const unsigned count = Notes->Count();
-  const std::size_t docTitleLength = DocTitle.size() < MaxDocTitle ? DocTitle.size() : MaxDocTitle;
+  const std::size_t docTitleLength = Clamped(DocTitle.size(), MaxDocTitle);
   unsigned char head[RecordHeaderSize + PropertiesSize + RecordHeaderSize + DocInfoFixedSize];
   unsigned char* p = head;
   PutRecordHeader(p, NativeFile::TypeProperties, PropertiesSize);
@@ -350,10 +371,8 @@ int TVelFile::WriteRecords(std::ostream& out, bool enciphered, TUProgress& progr
     for (unsigned j = 0; j < batch; ++j) {
       const TVelNote& note = *Notes->At(first + j);
       // The counts in the file have 16 bits; a note never holds more than its limits.
-      const std::size_t titleLength =
-          note.Title.size() < TVelNote::MaxTitle ? note.Title.size() : TVelNote::MaxTitle;
-      const std::size_t textLength =
-          note.Text.size() < TVelNote::MaxText ? note.Text.size() : TVelNote::MaxText;
+      const std::size_t titleLength = Clamped(note.Title.size(), TVelNote::MaxTitle);
+      const std::size_t textLength = Clamped(note.Text.size(), TVelNote::MaxText);
       const std::uint32_t crc =
           Crc32(Crc32(0, note.Title.data(), titleLength), note.Text.data(), textLength);
 
