@@ -75,6 +75,15 @@ TSealKey& TSealKey::operator=(TSealKey&& other) noexcept {
   return *this;
 }
 
+TSealKey TSealKey::Copy() const {
+  TSealKey copy;
+  std::memcpy(copy.DerivedKey.Bytes(), DerivedKey.Bytes(), sys::AesKey::Size);
+  std::memcpy(copy.SaltBytes, SaltBytes, sizeof SaltBytes);
+  copy.IterationCount = IterationCount;
+  copy.Keyed = Keyed;
+  return copy;
+}
+
 bool TSealKey::SetPassword(const std::string& password) {
   Clear();
   if (!sys::RandomBytes(SaltBytes, sizeof SaltBytes)) return false;

@@ -70,6 +70,9 @@ public:
   // Takes the other's key, which is wiped there.
   TSealKey(TSealKey&& other) noexcept { *this = std::move(other); }
   TSealKey& operator=(TSealKey&& other) noexcept;
+  // A second holder of the same key, salt and count: for a write that takes
+  // the key with it, or a snapshot that may put it back. Never implicit.
+  TSealKey Copy() const;
 
   // For a password set or changed: a fresh salt, the writers' iteration
   // count and the key derived from them. False, with no key held, when the
