@@ -101,10 +101,16 @@ public:
   TChildProcess& operator=(const TChildProcess&) = delete;
 
   bool Started() const { return Process != nullptr; }
-  // Waits for the end, dispatching this thread's messages; false on time-out.
+  // Waits for the end, dispatching this thread's messages, and for the rest
+  // of the output, which the readers may still be taking from the pipes;
+  // false on time-out.
   bool Wait(DWORD ms) {
     if (Process == nullptr) return false;
-    return PumpUntil([this] { return WaitForSingleObject(Process, 0) == WAIT_OBJECT_0; }, ms);
+    if (!PumpUntil([this] { return WaitForSingleObject(Process, 0) == WAIT_OBJECT_0; }, ms))
+      return false;
+    for (std::thread& reader : Readers)
+      if (reader.joinable()) reader.join();
+    return true;
   }
   // STILL_ACTIVE while it runs.
   DWORD ExitCode() const {

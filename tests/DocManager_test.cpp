@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "config/UserConfig.h"
 #include "model/NoteArray.h"
-#include "model/VelDocument.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -80,7 +78,11 @@ public:
     });
     SetViewEvents({[this](TView&) { Seen.push_back("view created"); },
                    [this](TView&) { Seen.push_back("view closing"); }});
+    SetBackupRule([this] { return MakeBackups; });
   }
+
+  // The setting the saves follow, as the program's Make-Backups.
+  bool MakeBackups = false;
 
   std::deque<DialogAnswer> Answers;
   std::deque<TSaveAnswer> SaveAnswers;
@@ -180,7 +182,7 @@ std::vector<std::string> Entries(const TUHistoryList& list) {
 
 class DocManagerTest : public ::testing::Test {
 protected:
-  TVelDocument* Current() const { return Manager.GetCurrentVelDoc(); }
+  TVelFileDocument* Current() const { return Manager.GetCurrentVelDoc(); }
 
   TestDir Dir{"docmanager"};
   TestDocManager Manager;
@@ -201,8 +203,6 @@ TEST_F(DocManagerTest, TemplatesAreTheSixFormatsInDialogOrder) {
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(Manager.Templates()[static_cast<std::size_t>(i)]->DefaultExt(), extensions[i]);
   EXPECT_EQ(&Manager.Template(TVelFormat::Text), Manager.Templates()[4]);
-  // The settings load and store this very list.
-  EXPECT_EQ(RecentFileList(), &Manager.RecentFiles());
 }
 
 TEST_F(DocManagerTest, OpensAFileWithItsNotesInTitleOrder) {
@@ -275,7 +275,7 @@ TEST_F(DocManagerTest, NotesOfADamagedFileOpenAsAnUnnamedDocument) {
     } else {
       ASSERT_NE(manager.OpenDocument(path, true), nullptr);
     }
-    TVelDocument* document = manager.GetCurrentVelDoc();
+    TVelFileDocument* document = manager.GetCurrentVelDoc();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(manager.Sink.Questions, std::vector<unsigned>{IDS_OPEN_DAMAGED});
     EXPECT_EQ(Titles(*document), std::vector<std::string>{"a"});
@@ -742,9 +742,8 @@ TEST_F(DocManagerTest, SaveWritesThroughATemporaryFileAndKeepsABackupWhenAsked) 
   auto note = std::make_unique<TVelNote>("new", "");
   ASSERT_GE(Current()->AddNote(note), 0);
 
-  EditorConfig.MakeBackups = true;
+  Manager.MakeBackups = true;
   ASSERT_TRUE(Manager.EvCommand(CmFileSave));
-  EditorConfig.MakeBackups = false;
 
   EXPECT_FALSE(Current()->IsDirty());
   EXPECT_EQ(ReadBytes(Dir.File("saved.bak")), before);
@@ -806,10 +805,10 @@ TEST_F(DocManagerTest, SaveAsMovesTheDocumentOrChangesNothing) {
 
 class AutosaveTest : public DocManagerTest {
 protected:
-  void SetUp() override { TVelDocument::SetTempDirectory(Temp.Path()); }
-  void TearDown() override { TVelDocument::SetTempDirectory(Previous); }
+  void SetUp() override { TVelFileDocument::SetTempDirectory(Temp.Path()); }
+  void TearDown() override { TVelFileDocument::SetTempDirectory(Previous); }
 
-  const std::string Previous = TVelDocument::TempDirectory();
+  const std::string Previous = TVelFileDocument::TempDirectory();
   TestDir Temp{"autosave-temp"};
 };
 

@@ -1,4 +1,4 @@
-#include "app/HistoryList.h"
+#include "config/HistoryList.h"
 
 #include <string>
 #include <vector>

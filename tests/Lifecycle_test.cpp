@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "config/UserConfig.h"
 #include "files/FileStream.h"
+#include "files/VelFileDocument.h"
 #include "model/NoteArray.h"
-#include "model/VelDocument.h"
 #include "platform/Document.h"
 #include "resources/Strings.h"
 #include "sys/Sys.h"
@@ -77,6 +76,9 @@ void SetEnvironment(const char* name, const char* value) {
 #endif
 }
 
+// The setting the documents' saves follow, as the program's Make-Backups.
+bool MakeBackups = false;
+
 // One opened document with an unsaved note, in a folder of its own.
 class Scene {
 public:
@@ -84,6 +86,7 @@ public:
     WriteOriginal(Path);
     Before = ReadBytes(Path);
     Document.SetFileSink(&Sink);
+    Document.SetBackupRule([] { return MakeBackups; });
     EXPECT_TRUE(Document.Open(Path));
     auto note = std::make_unique<TVelNote>("epsilon", "typed since the last save");
     EXPECT_GE(Document.AddNote(note), 0);
@@ -93,13 +96,12 @@ public:
   std::string Path;
   std::string Before;
   RecordingSink Sink;
-  TVelDocument Document;
+  TVelFileDocument Document;
 };
 
 class LifecycleTest : public ::testing::Test {
 protected:
-  void TearDown() override { EditorConfig.MakeBackups = Backups; }
-  const bool Backups = EditorConfig.MakeBackups;
+  void TearDown() override { MakeBackups = false; }
 };
 
 }  // namespace
@@ -107,7 +109,7 @@ protected:
 TEST_F(LifecycleTest, SaveFlushesTheNewFileAndNeverMovesTheDocumentAway) {
   for (bool backups : {false, true}) {
     SCOPED_TRACE(backups ? "with backups" : "without backups");
-    EditorConfig.MakeBackups = backups;
+    MakeBackups = backups;
     Scene scene;
     const std::string backup = scene.Dir.File("notes.bak");
     std::vector<std::string> log;
@@ -167,7 +169,7 @@ TEST_F(LifecycleTest, FailureAtEveryStepKeepsTheFileAndTheChangesAndALaterSaveWo
         {"write " + std::to_string(n), [n](FaultyFiles& f) { f.FailWrite = n; }, false});
 
   for (bool backups : {false, true}) {
-    EditorConfig.MakeBackups = backups;
+    MakeBackups = backups;
     for (const Fault& fault : faults) {
       SCOPED_TRACE(fault.Name + (backups ? ", with backups" : ", without backups"));
       Scene scene;
@@ -210,7 +212,7 @@ TEST_F(LifecycleTest, FailureAtEveryStepKeepsTheFileAndTheChangesAndALaterSaveWo
 }
 
 TEST_F(LifecycleTest, BackupThatCannotBeMadeDoesNotStopTheSave) {
-  EditorConfig.MakeBackups = true;
+  MakeBackups = true;
   Scene scene;
   {
     FaultyFiles files;
@@ -233,7 +235,7 @@ TEST_F(LifecycleTest, BackupNameFollowsTheExtensionRule) {
       {"notes", "notes.bak"},
       {"notes.txt", "notes.bak"},
   };
-  EditorConfig.MakeBackups = true;
+  MakeBackups = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Document);
     Scene scene(c.Document);
@@ -244,7 +246,7 @@ TEST_F(LifecycleTest, BackupNameFollowsTheExtensionRule) {
 }
 
 TEST_F(LifecycleTest, DocumentNamedLikeItsBackupIsSavedWithoutOne) {
-  EditorConfig.MakeBackups = true;
+  MakeBackups = true;
   Scene scene("notes.bak");
   ASSERT_TRUE(scene.Document.Commit(false));
   EXPECT_EQ(TitlesIn(scene.Path), NewTitles);
@@ -309,7 +311,7 @@ TEST_F(LifecycleTest, RefusedNewPasswordWritesNothing) {
 TEST_F(LifecycleTest, ReplacementNotConfirmedOnTheDiskStillSaves) {
   for (bool backups : {false, true}) {
     SCOPED_TRACE(backups ? "with backups" : "without backups");
-    EditorConfig.MakeBackups = backups;
+    MakeBackups = backups;
     Scene scene;
     std::string temp;
     {
@@ -373,7 +375,7 @@ TEST_F(LifecycleTest, FailuresNameTheSystemsReason) {
   const std::string path = folder + "/notes.vel";
   WriteOriginal(path);
   RecordingSink sink;
-  TVelDocument document;
+  TVelFileDocument document;
   document.SetFileSink(&sink);
   ASSERT_TRUE(document.Open(path));
   document.SetDocTitle("changed");
@@ -486,11 +488,11 @@ TEST_F(ChangedElsewhereTest, AnotherNameDuringSaveAsSavesNothing) {
 }
 
 TEST_F(ChangedElsewhereTest, AutosaveCopiesAreNotAffected) {
-  const std::string previous = TVelDocument::TempDirectory();
+  const std::string previous = TVelFileDocument::TempDirectory();
   TestDir temp("lifecycle-elsewhere-temp");
-  TVelDocument::SetTempDirectory(temp.Path());
+  TVelFileDocument::SetTempDirectory(temp.Path());
   EXPECT_TRUE(Opened.Document.Autosave());
-  TVelDocument::SetTempDirectory(previous);
+  TVelFileDocument::SetTempDirectory(previous);
   EXPECT_TRUE(Opened.Sink.Questions.empty());
   EXPECT_EQ(ReadBytes(Opened.Path), Theirs);
 }
@@ -566,8 +568,8 @@ protected:
 
   TestDir Dir{"damaged"};
   RecordingSink Sink;
-  TDocTemplateT<TVelDocument> Native{"Vel Files", "*.vel", "vel"};
-  TDocTemplateT<TVelDocument> Cards{"MS Cardfiles", "*.crd", "crd"};
+  TDocTemplateT<TVelFileDocument> Native{"Vel Files", "*.vel", "vel"};
+  TDocTemplateT<TVelFileDocument> Cards{"MS Cardfiles", "*.crd", "crd"};
 };
 
 TEST_F(DamagedFileTest, NotesBeforeTheDamageOpenAsANewDocumentWhenTheUserSaysSo) {
@@ -577,7 +579,7 @@ TEST_F(DamagedFileTest, NotesBeforeTheDamageOpenAsANewDocumentWhenTheUserSaysSo)
     const std::string before = ReadBytes(path);
     RecordingSink sink;
     sink.Answers = {answer};
-    TVelDocument document(&Native);
+    TVelFileDocument document(&Native);
     document.SetFileSink(&sink);
     EXPECT_EQ(document.Open(path), answer == TUAnswer::Yes);
     EXPECT_EQ(sink.Questions, std::vector<unsigned>{IDS_OPEN_DAMAGED});
@@ -603,7 +605,7 @@ TEST_F(DamagedFileTest, AnEncryptedDocumentStaysEncrypted) {
   const std::string path = DamagedNative(true);
   Sink.Passwords = {"right"};
   Sink.Answers = {TUAnswer::Yes};
-  TVelDocument document(&Native);
+  TVelFileDocument document(&Native);
   document.SetFileSink(&Sink);
   ASSERT_TRUE(document.Open(path));
   EXPECT_EQ(document.NoteCount(), 2u);
@@ -615,7 +617,7 @@ TEST_F(DamagedFileTest, TheDamagedCardSampleGivesItsFourCards) {
   const std::string path = Dir.File("damaged.crd");
   WriteBytes(path, ReadBytes(Fixture("damaged-449.crd")));
   Sink.Answers = {TUAnswer::Yes};
-  TVelDocument document(&Cards);
+  TVelFileDocument document(&Cards);
   document.SetFileSink(&Sink);
   ASSERT_TRUE(document.Open(path));
   EXPECT_EQ(Sink.QuestionArguments, std::vector<std::string>{path + "|4"});
@@ -644,7 +646,7 @@ TEST_F(DamagedFileTest, NothingIsOfferedWithoutNotesOrForOtherFailures) {
     RecordingSink sink;
     sink.Passwords = c.Passwords;
     sink.Answers = {TUAnswer::Yes};
-    TVelDocument document(&Native);
+    TVelFileDocument document(&Native);
     document.SetFileSink(&sink);
     EXPECT_FALSE(document.Open(path));
     EXPECT_TRUE(sink.Questions.empty());
@@ -654,35 +656,35 @@ TEST_F(DamagedFileTest, NothingIsOfferedWithoutNotesOrForOtherFailures) {
 // The autosave copy under the damaged file's name may be what the user
 // recovers from next: taking the notes must not delete it.
 TEST_F(DamagedFileTest, TheAutosaveCopyUnderTheDamagedNameStays) {
-  const std::string previous = TVelDocument::TempDirectory();
+  const std::string previous = TVelFileDocument::TempDirectory();
   TestDir temp("damaged-temp");
-  TVelDocument::SetTempDirectory(temp.Path());
+  TVelFileDocument::SetTempDirectory(temp.Path());
   const std::string path = DamagedNative(false);
   std::string copy;
   {
-    TVelDocument named(&Native);
+    TVelFileDocument named(&Native);
     named.SetDocPath(path);
     copy = named.AutosaveName();
   }
   WriteBytes(copy, "an earlier autosave copy");
   Sink.Answers = {TUAnswer::Yes};
   {
-    TVelDocument document(&Native);
+    TVelFileDocument document(&Native);
     document.SetFileSink(&Sink);
     ASSERT_TRUE(document.Open(path));
   }
-  TVelDocument::SetTempDirectory(previous);
+  TVelFileDocument::SetTempDirectory(previous);
   EXPECT_EQ(ReadBytes(copy), "an earlier autosave copy");
 }
 
 class AutosaveLifecycleTest : public LifecycleTest {
 protected:
-  void SetUp() override { TVelDocument::SetTempDirectory(Temp.Path()); }
+  void SetUp() override { TVelFileDocument::SetTempDirectory(Temp.Path()); }
   void TearDown() override {
-    TVelDocument::SetTempDirectory(Previous);
+    TVelFileDocument::SetTempDirectory(Previous);
     LifecycleTest::TearDown();
   }
-  const std::string Previous = TVelDocument::TempDirectory();
+  const std::string Previous = TVelFileDocument::TempDirectory();
   TestDir Temp{"lifecycle-temp"};
 };
 
@@ -713,8 +715,8 @@ TEST_F(AutosaveLifecycleTest, AutosaveCopyOpensReadOnlyAndOutlivesItsReader) {
   ASSERT_TRUE(scene.Document.Autosave());
   const std::string copy = scene.Document.AutosaveName();
   {
-    TDocTemplateT<TVelDocument> autosave{"Autosave Files", "*.asv", "asv"};
-    TVelDocument recovered(&autosave);
+    TDocTemplateT<TVelFileDocument> autosave{"Autosave Files", "*.asv", "asv"};
+    TVelFileDocument recovered(&autosave);
     ASSERT_TRUE(recovered.Open(copy));
     EXPECT_TRUE(recovered.IsReadOnly());
     EXPECT_EQ(recovered.NoteCount(), 5u);
@@ -724,7 +726,7 @@ TEST_F(AutosaveLifecycleTest, AutosaveCopyOpensReadOnlyAndOutlivesItsReader) {
 }
 
 TEST(TemporaryDirectory, IsTmpThenTempThenTheCurrentFolder) {
-  const std::string previous = TVelDocument::TempDirectory();
+  const std::string previous = TVelFileDocument::TempDirectory();
   std::string tmp, temp;
   const bool hadTmp = sys::GetEnv("TMP", tmp), hadTemp = sys::GetEnv("TEMP", temp);
   struct Case {
@@ -742,15 +744,15 @@ TEST(TemporaryDirectory, IsTmpThenTempThenTheCurrentFolder) {
     SCOPED_TRACE(std::string(c.Tmp ? c.Tmp : "(none)") + ", " + (c.Temp ? c.Temp : "(none)"));
     SetEnvironment("TMP", c.Tmp);
     SetEnvironment("TEMP", c.Temp);
-    TVelDocument::SetTempDirectory("");
-    EXPECT_EQ(TVelDocument::TempDirectory(), c.Expected);
+    TVelFileDocument::SetTempDirectory("");
+    EXPECT_EQ(TVelFileDocument::TempDirectory(), c.Expected);
     // Looked up once: a later change of the environment does not count.
     SetEnvironment("TMP", "changed");
-    EXPECT_EQ(TVelDocument::TempDirectory(), c.Expected);
+    EXPECT_EQ(TVelFileDocument::TempDirectory(), c.Expected);
   }
   SetEnvironment("TMP", hadTmp ? tmp.c_str() : nullptr);
   SetEnvironment("TEMP", hadTemp ? temp.c_str() : nullptr);
-  TVelDocument::SetTempDirectory(previous);
+  TVelFileDocument::SetTempDirectory(previous);
 }
 
 // The operating system's replacement, on real files.
@@ -806,4 +808,21 @@ TEST(ReplaceWithBackup, ReadOnlyOldBackupIsReplacedToo) {
   ASSERT_EQ(sys::SystemFiles().ReplaceWithBackup(temp, document, backup), sys::Replaced::Yes);
   EXPECT_EQ(ReadBytes(document), "new contents");
   EXPECT_EQ(ReadBytes(backup), "old contents");
+}
+
+TEST(VelFileDocument, FormatFollowsTheTemplatesExtension) {
+  struct Case {
+    const char* extension;
+    TVelFormat format;
+  };
+  const std::vector<Case> cases = {
+      {"vel", TVelFormat::Native},   {"crd", TVelFormat::Cardfile}, {"csv", TVelFormat::Csv},
+      {"asv", TVelFormat::Autosave}, {"txt", TVelFormat::Text},     {"", TVelFormat::AllFiles},
+  };
+  for (const auto& c : cases) {
+    TDocTemplate format("description", "*.*", c.extension);
+    const TVelFileDocument document(&format);
+    EXPECT_EQ(document.Format(), c.format) << c.extension;
+  }
+  EXPECT_EQ(TVelFileDocument().Format(), TVelFormat::Native);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,39 @@ TEST(GotoTarget, SearchesFromTheNextNoteRoundToTheCurrent) {
         << "'" << c.Text << "' from " << c.Current;
 }
 
+// Stand-ins for the view and the editor that note which handler ran.
+struct TRecordingView {
+  void CmAdd() { Ran = "add"; }
+  void CmCut() { Ran = "cut"; }
+  void CmCopy() { Ran = "copy"; }
+  void CmPaste() { Ran = "paste"; }
+  void CmDelete() { Ran = "delete"; }
+  void CmDuplicate() { Ran = "duplicate"; }
+  void CmRename() { Ran = "rename"; }
+  void CmRevert() { Ran = "revert"; }
+  void CmMove(unsigned id) { Ran = "move " + std::to_string(id); }
+  void CmBack() { Ran = "back"; }
+  void CmGoto() { Ran = "goto"; }
+  void CmSelectAll() { Ran = "select all"; }
+  void CmFillText() { Ran = "fill text"; }
+  void CmTimestamp() { Ran = "timestamp"; }
+  void CmFileOptions() { Ran = "file options"; }
+  std::string Ran;
+};
+
+struct TRecordingEditor {
+  void Undo() { Ran = "undo"; }
+  void Cut() { Ran = "cut"; }
+  void Copy() { Ran = "copy"; }
+  void Paste() { Ran = "paste"; }
+  void Clear() { Ran = "clear"; }
+  void ClearAll() { Ran = "clear all"; }
+  std::string Ran;
+};
+
+const auto& ViewRows = NoteCommandRows<TRecordingView>;
+const auto& EditorRows = EditCommandRows<TRecordingEditor>;
+
 // One state per rule's condition, each command answered for every state.
 TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
   TNoteCommandState plain;  // writable, no note, editor empty
@@ -142,25 +176,54 @@ TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
     const char* Expected;
   };
   const Case cases[] = {
-      {CM_NOTE_ADD, "YYNYYYNYNYN"},       {CM_NOTE_CUT, "NYNYYYNNNNN"},
-      {CM_NOTE_COPY, "NYYYYYYNNNN"},      {CM_NOTE_PASTE, "NNNNNNNYNNN"},
-      {CM_NOTE_DELETE, "NYNYYYNNNNN"},    {CM_NOTE_DUPLICATE, "NYNYYYNNNNN"},
-      {CM_NOTE_RENAME, "NYNYYYNNNNN"},    {CM_NOTE_REVERT, "NNNYNNNNNNN"},
-      {CM_NOTE_FIRST, "NYYYYYYNNNN"},     {CM_NOTE_LAST, "NYYYYYYNNNN"},
-      {CM_NOTE_NEXT, "NYYYYYYNNNN"},      {CM_NOTE_PREVIOUS, "NYYYYYYNNNN"},
-      {CM_NOTE_BACK, "YYYYYYYYYYY"},      {CM_GOTO, "NYYYYYYNNYY"},
-      {CM_SELECT_ALL, "NNNNYYYNNNN"},     {CM_FILL_TEXT, "NNNNNYNNNNN"},
-      {CM_TIMESTAMP, "NYNYYYNNNYN"},      {CM_OPTIONS_AUTODIAL, "YYYYYYYYYYY"},
-      {CM_OPTIONS_EDITOR, "YYYYYYYYYYY"}, {CM_OPTIONS_PAGE, "YYYYYYYYYYY"},
-      {CM_OPTIONS_FILE, "YYYYYYYYYYY"},
+      {CM_NOTE_ADD, "YYNYYYNYNYN"},    {CM_NOTE_CUT, "NYNYYYNNNNN"},
+      {CM_NOTE_COPY, "NYYYYYYNNNN"},   {CM_NOTE_PASTE, "NNNNNNNYNNN"},
+      {CM_NOTE_DELETE, "NYNYYYNNNNN"}, {CM_NOTE_DUPLICATE, "NYNYYYNNNNN"},
+      {CM_NOTE_RENAME, "NYNYYYNNNNN"}, {CM_NOTE_REVERT, "NNNYNNNNNNN"},
+      {CM_NOTE_FIRST, "NYYYYYYNNNN"},  {CM_NOTE_LAST, "NYYYYYYNNNN"},
+      {CM_NOTE_NEXT, "NYYYYYYNNNN"},   {CM_NOTE_PREVIOUS, "NYYYYYYNNNN"},
+      {CM_NOTE_BACK, "YYYYYYYYYYY"},   {CM_GOTO, "NYYYYYYNNYY"},
+      {CM_SELECT_ALL, "NNNNYYYNNNN"},  {CM_FILL_TEXT, "NNNNNYNNNNN"},
+      {CM_TIMESTAMP, "NYNYYYNNNYN"},   {CM_OPTIONS_FILE, "YYYYYYYYYYY"},
   };
   for (const Case& c : cases) {
-    for (std::size_t i = 0; i < std::size(states); ++i) {
-      bool known = false;
-      const bool enabled = NoteCommandEnabled(c.Id, *states[i], known);
-      EXPECT_TRUE(known) << c.Id;
-      EXPECT_EQ(enabled, c.Expected[i] == 'Y') << "command " << c.Id << " in state " << i;
-    }
+    const auto* row = FindCommand(ViewRows, c.Id);
+    ASSERT_NE(row, nullptr) << c.Id;
+    EXPECT_TRUE(row->HasHandler()) << c.Id;
+    for (std::size_t i = 0; i < std::size(states); ++i)
+      EXPECT_EQ(row->Allows(*states[i]), c.Expected[i] == 'Y')
+          << "command " << c.Id << " in state " << i;
+  }
+}
+
+TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
+  const struct {
+    unsigned Id;
+    const char* Handler;
+  } cases[] = {
+      {CM_NOTE_ADD, "add"},        {CM_NOTE_CUT, "cut"},        {CM_NOTE_COPY, "copy"},
+      {CM_NOTE_PASTE, "paste"},    {CM_NOTE_DELETE, "delete"},  {CM_NOTE_DUPLICATE, "duplicate"},
+      {CM_NOTE_RENAME, "rename"},  {CM_NOTE_REVERT, "revert"},  {CM_NOTE_FIRST, "move 391"},
+      {CM_NOTE_LAST, "move 392"},  {CM_NOTE_NEXT, "move 393"},  {CM_NOTE_PREVIOUS, "move 394"},
+      {CM_NOTE_BACK, "back"},      {CM_GOTO, "goto"},           {CM_SELECT_ALL, "select all"},
+      {CM_FILL_TEXT, "fill text"}, {CM_TIMESTAMP, "timestamp"}, {CM_OPTIONS_FILE, "file options"},
+  };
+  for (const auto& c : cases) {
+    TRecordingView view;
+    EXPECT_TRUE(RunCommand(ViewRows, view, c.Id)) << c.Id;
+    EXPECT_EQ(view.Ran, c.Handler) << c.Id;
+  }
+  const struct {
+    unsigned Id;
+    const char* Handler;
+  } editorCases[] = {
+      {CM_EDIT_UNDO, "undo"},   {CM_EDIT_CUT, "cut"},     {CM_EDIT_COPY, "copy"},
+      {CM_EDIT_PASTE, "paste"}, {CM_EDIT_CLEAR, "clear"}, {CM_EDIT_CLEAR_ALL, "clear all"},
+  };
+  for (const auto& c : editorCases) {
+    TRecordingEditor editor;
+    EXPECT_TRUE(RunCommand(EditorRows, editor, c.Id)) << c.Id;
+    EXPECT_EQ(editor.Ran, c.Handler) << c.Id;
   }
 }
 
@@ -184,30 +247,35 @@ TEST(EditCommandEnabled, FollowsTheEditorsState) {
       {CM_EDIT_PASTE, "NNNNY"}, {CM_EDIT_CLEAR, "NNNYN"}, {CM_EDIT_CLEAR_ALL, "NNYYN"},
   };
   for (const Case& c : cases) {
-    for (std::size_t i = 0; i < std::size(states); ++i) {
-      bool known = false;
-      const bool enabled = EditCommandEnabled(c.Id, *states[i], known);
-      EXPECT_TRUE(known) << c.Id;
-      EXPECT_EQ(enabled, c.Expected[i] == 'Y') << "command " << c.Id << " in state " << i;
-    }
+    const auto* row = FindCommand(EditorRows, c.Id);
+    ASSERT_NE(row, nullptr) << c.Id;
+    for (std::size_t i = 0; i < std::size(states); ++i)
+      EXPECT_EQ(row->Allows(*states[i]), c.Expected[i] == 'Y')
+          << "command " << c.Id << " in state " << i;
   }
 }
 
+// The view greys the editor's commands: they reach it only while the
+// editor, which answers them itself, has not got the focus.
 TEST(CommandEnabled, LeavesOtherCommandsUnanswered) {
-  const TNoteCommandState state;
-  for (unsigned id : {0u, 554u, 24351u, 24337u, 24381u, 301u + 10000u}) {
-    bool known = true;
-    NoteCommandEnabled(id, state, known);
-    EXPECT_FALSE(known) << id;
-    known = true;
-    EditCommandEnabled(id, state, known);
-    EXPECT_FALSE(known) << id;
+  // Find, print, help and the option dialogs still to come are the
+  // application's for now.
+  for (unsigned id : {0u, 554u, 24351u, 24337u, 24381u, 301u + 10000u, 551u, 552u, 553u}) {
+    EXPECT_EQ(FindCommand(ViewRows, id), nullptr) << id;
+    EXPECT_EQ(FindCommand(EditorRows, id), nullptr) << id;
   }
-  bool known = true;
-  EditCommandEnabled(CM_NOTE_ADD, state, known);
-  EXPECT_FALSE(known);
-  NoteCommandEnabled(CM_EDIT_CUT, state, known);
-  EXPECT_FALSE(known);
+  EXPECT_EQ(FindCommand(EditorRows, CM_NOTE_ADD), nullptr);
+  for (unsigned id = CM_EDIT_UNDO; id <= CM_EDIT_CLEAR_ALL; ++id) {
+    const auto* row = FindCommand(ViewRows, id);
+    ASSERT_NE(row, nullptr) << id;
+    EXPECT_FALSE(row->HasHandler()) << id;
+    TNoteCommandState state;
+    TCommandEnabler enabler(id);
+    EXPECT_TRUE(EnableCommand(ViewRows, state, enabler));
+    EXPECT_FALSE(enabler.IsEnabled()) << id;
+    TRecordingView view;
+    EXPECT_FALSE(RunCommand(ViewRows, view, id)) << id;
+  }
 }
 
 }  // namespace

@@ -337,11 +337,20 @@ TEST(ReplacementText, EscapesAndTheMatchedText) {
     std::string Replace;
     std::string Expected;
   } cases[] = {
-      {"[%]", "[abc]"},           {"\\%", "%"},       {"\\t", "\t"}, {"%%", "abcabc"},
-      {"100\\%: %", "100%: abc"}, {"\\\\%", "\\abc"},  // an escaped backslash before the match
-      {"\\x5c%", "\\abc"},        {"\\x4%", "@4abc"}, {"\\^%", "@"},  // the control escape takes
-                                                                      // the sign
-      {"a\\r\\nb", "a\r\nb"},     {"", ""},           {"\\", "\\"},
+      {"[%]", "[abc]"},
+      {"\\%", "%"},
+      {"\\t", "\t"},
+      {"%%", "abcabc"},
+      {"100\\%: %", "100%: abc"},
+      // an escaped backslash before the match
+      {"\\\\%", "\\abc"},
+      {"\\x5c%", "\\abc"},
+      {"\\x4%", "@4abc"},
+      // the control escape takes the sign
+      {"\\^%", "@"},
+      {"a\\r\\nb", "a\r\nb"},
+      {"", ""},
+      {"\\", "\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReplacementText(c.Replace, "abc"), c.Expected) << c.Replace;
   EXPECT_EQ(ReplacementText("<%>", "%1 \\%"), "<%1 \\%>");  // the match is not read again

@@ -27,7 +27,15 @@ protected:
     SearchConfig = TSearchConfig();
     MetricLocale = false;
     LocaleDistanceUnit = DistanceUnitTwips;
-    SetRecentFileList(nullptr);
+  }
+
+  // A list of the layers above that keeps itself in the same store, as the
+  // application's recent files do.
+  static TMoreSettings Loading(TUHistoryList& list) {
+    return [&list](TUConfigKey& key) { list.Load(key, "MRU-List"); };
+  }
+  static TMoreSettings Saving(const TUHistoryList& list) {
+    return [&list](TUConfigKey& key) { list.Save(key, "MRU-List"); };
   }
 
   TConfigKeyOpener Opener() {
@@ -84,10 +92,9 @@ TEST_F(UserConfigTest, FirstStartUsesDefaultsAndCreatesNothing) {
 TEST_F(UserConfigTest, SaveWritesEverySettingUnderItsName) {
   TUHistoryList recent(4, false);
   recent.Add("C:\\Notes\\plan.vel");
-  SetRecentFileList(&recent);
   SearchConfig.FindHistory.Add("needle");
   SearchConfig.ReplaceHistory.Add("");
-  SaveSettings(Opener());
+  SaveSettings(Opener(), Saving(recent));
   ASSERT_TRUE(Store.Exists);
 
   const struct {
@@ -175,13 +182,11 @@ TEST_F(UserConfigTest, EverySettingSurvivesARestart) {
   SearchConfig.GotoText = "Meeting";
   TUHistoryList recent(4, false);
   for (const char* path : {"a.vel", "b.vel", "c.vel"}) recent.Add(path);
-  SetRecentFileList(&recent);
-  SaveSettings(Opener());
+  SaveSettings(Opener(), Saving(recent));
 
   Reset();
   TUHistoryList reloaded(4, false);
-  SetRecentFileList(&reloaded);
-  LoadSettings(Opener(), false);
+  LoadSettings(Opener(), false, Loading(reloaded));
 
   EXPECT_EQ(MainWindowRect, (URect{10, 20, 810, 620}));
   EXPECT_TRUE(EditorConfig.Autosave);
@@ -375,12 +380,10 @@ TEST_F(UserConfigTest, WithoutRecentFileListNothingIsStoredForIt) {
   EXPECT_EQ(StoredNumber("MRU-List-Count"), 1);
 
   TUHistoryList recent(4, false);
-  SetRecentFileList(&recent);
-  EXPECT_EQ(RecentFileList(), &recent);
-  LoadSettings(Opener(), false);
+  LoadSettings(Opener(), false, Loading(recent));
   EXPECT_EQ(EntriesOf(recent), (std::vector<std::string>{"a.vel"}));
   recent.Clear();
-  SaveSettings(Opener());
+  SaveSettings(Opener(), Saving(recent));
   EXPECT_EQ(StoredNumber("MRU-List-Count"), 0);
 }
 

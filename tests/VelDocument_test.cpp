@@ -570,23 +570,6 @@ TEST_F(VelDocumentTest, ResetGivesANewDocumentsProperties) {
   EXPECT_EQ(Document.GetSaveCount(), 0u);
 }
 
-TEST(VelDocument, FormatFollowsTheTemplatesExtension) {
-  struct Case {
-    const char* extension;
-    TVelFormat format;
-  };
-  const std::vector<Case> cases = {
-      {"vel", TVelFormat::Native},   {"crd", TVelFormat::Cardfile}, {"csv", TVelFormat::Csv},
-      {"asv", TVelFormat::Autosave}, {"txt", TVelFormat::Text},     {"", TVelFormat::AllFiles},
-  };
-  for (const auto& c : cases) {
-    TDocTemplate format("description", "*.*", c.extension);
-    const TVelDocument document(&format);
-    EXPECT_EQ(document.Format(), c.format) << c.extension;
-  }
-  EXPECT_EQ(TVelDocument().Format(), TVelFormat::Native);
-}
-
 TEST(VelDocument, FileTitleIsTheFileNamePartOfThePath) {
   struct Case {
     const char* path;

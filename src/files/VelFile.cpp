@@ -4,6 +4,7 @@
 
 #include "files/FileSink.h"
 #include "resources/Strings.h"
+#include "sys/Path.h"
 #include "sys/SysFiles.h"
 
 const char* StatusMeaning(int status) {
@@ -36,11 +37,7 @@ const char* StatusMeaning(int status) {
 }
 
 TVelFormat FormatFromExtension(const std::string& name) {
-  const std::size_t dot = name.find_last_of('.');
-  const std::size_t separator = name.find_last_of("/\\:");
-  if (dot == std::string::npos || (separator != std::string::npos && separator > dot))
-    return TVelFormat::AllFiles;
-  std::string extension = name.substr(dot + 1);
+  std::string extension = sys::ExtensionOf(name);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == "vel") return TVelFormat::Native;
   if (extension == "crd") return TVelFormat::Cardfile;

@@ -13,6 +13,7 @@
 #include "search/SearchNoteList.h"
 #include "search/SearchRegex.h"
 #include "sys/Crypto.h"
+#include "sys/Path.h"
 #include "sys/Sys.h"
 #include "sys/SysFiles.h"
 #include "velconv/Console.h"
@@ -385,8 +386,7 @@ int Dump(const TOptions& options) {
 // The next name for the file written before it takes the place of
 // `target`: in the same folder, so that the move cannot cross file systems.
 std::string ScratchName(const std::string& target, std::uint16_t& number) {
-  const std::size_t separator = target.find_last_of("/\\:");
-  const std::string folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
+  const std::string folder = sys::FolderPart(target);
   for (unsigned tries = 0; tries < 0x10000; ++tries, ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "vel%04x.tmp", static_cast<unsigned>(number));
