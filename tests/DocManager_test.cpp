@@ -1019,7 +1019,10 @@ TEST_F(DocManagerTest, EncryptedDocumentWithoutPasswordAsksForOneBeforeSaving) {
     Manager.NewPasswords = {"fresh"};
     ASSERT_TRUE(Manager.EvCommand(CmFileSave));
     EXPECT_FALSE(Current()->IsDirty());
-    EXPECT_EQ(Current()->GetPassword(), "fresh");
+    // Newly encrypted, strongly: the document keeps the key, not the password.
+    EXPECT_EQ(Current()->GetEncryptionLevel(), TEncryptionLevel::Strong);
+    EXPECT_EQ(Current()->GetPassword(), "");
+    EXPECT_EQ(ReadBytes(path).substr(4, 2), U16(6));
     TestDocManager reader;
     reader.Sink.Passwords = {"fresh"};
     ASSERT_NE(reader.OpenDocument(path), nullptr);

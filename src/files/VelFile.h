@@ -8,6 +8,7 @@
 
 #include "files/Buffer.h"
 #include "files/Sealed.h"
+#include "model/Encryption.h"
 
 class TNoteArray;
 class TVelNote;
@@ -52,12 +53,6 @@ constexpr std::uint16_t TypeDocInfo = 1003;
 constexpr std::uint32_t CipherHeaderSize = 12;
 constexpr std::uint32_t CipherFillerSize = 10;
 }  // namespace NativeFile
-
-// How an encrypted native file is enciphered. Strong: the sealed file
-// (version 6), AES-256-GCM under a key derived from the password, the whole
-// document authenticated. Compatible: the per-note cipher of version 5,
-// which older versions of the program read.
-enum class TEncryptionLevel { Strong, Compatible };
 
 class TVelFile {
 public:
