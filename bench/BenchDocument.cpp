@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/Csv.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -90,7 +92,7 @@ int WriteBenchDocument(const std::string& path, bool encrypted, TEncryptionLevel
   if (encrypted && level == TEncryptionLevel::Compatible) file.Password = BenchPassword;
   if (encrypted && level == TEncryptionLevel::Strong && !file.SealKey.SetPassword(BenchPassword))
     return StatusWriteError;
-  return file.WriteNotes(path);
+  return WriteNotes(file, path);
 }
 
 bool WriteImportFile(const std::string& path, TImportOrder order) {
@@ -107,7 +109,7 @@ bool WriteImportFile(const std::string& path, TImportOrder order) {
   // Written in title order, one record per line; then the lines are put in
   // the order asked for.
   TVelFile file(&notes);
-  if (file.WriteCsv(path) != StatusOk) return false;
+  if (WriteCsv(file, path) != StatusOk) return false;
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return false;
   std::string bytes;

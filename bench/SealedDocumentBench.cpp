@@ -19,6 +19,8 @@
 
 #include "BenchDocument.h"
 #include "BenchStats.h"
+#include "files/FormatTable.h"
+#include "files/NativeFormat.h"
 #include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
@@ -41,7 +43,7 @@ double TimeOpen(const std::string& path, std::string& error) {
   TBenchSink sink;
   TVelFile file(notes.get(), &sink);
   const double start = BenchNow();
-  const int status = file.ReadFormat(path, TVelFormat::Native);
+  const int status = NativeFormats().ReadFormat(file, path, TVelFormat::Native);
   const double seconds = BenchNow() - start;
   if (status != StatusOk || notes->Count() != BenchNoteCount) {
     error = "reading " + path + ": " + StatusMeaning(status);
@@ -71,7 +73,7 @@ double TimeSave(const TLevel& level, const TSealKey& key, const std::string& pat
     file.SealKey = std::move(held);
   }
   const double start = BenchNow();
-  const int status = file.WriteNotes(path);
+  const int status = WriteNotes(file, path);
   const double seconds = BenchNow() - start;
   if (status != StatusOk) {
     error = "writing " + path + ": " + StatusMeaning(status);

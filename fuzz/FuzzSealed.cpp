@@ -16,6 +16,7 @@
 #include "FuzzSink.h"
 #include "MemoryFiles.h"
 #include "config/UserConfig.h"
+#include "files/FormatTable.h"
 #include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TFuzzSink sink;
   TNoteArray notes;
   TVelFile file(&notes, &sink);
-  const int status = file.ReadFormat(InputName, TVelFormat::Native);
+  const int status = NativeFormats().ReadFormat(file, InputName, TVelFormat::Native);
   switch (status) {
     case StatusOk:
     case StatusNewerVersion:

@@ -53,11 +53,12 @@ std::string RecentMenuText(int index, const std::string& entry, const std::strin
   return text;
 }
 
-UDocManager::UDocManager(TUFileSink* fileSink)
+UDocManager::UDocManager(TUFileSink* fileSink, const TFormatTable& formats)
     : Formats{{"Vel Files", "*.vel", "vel"},  {"MS Cardfiles", "*.crd", "crd"},
               {"CSV Data", "*.csv", "csv"},   {"Autosave Files", "*.asv", "asv"},
               {"Text Files", "*.txt", "txt"}, {"All Files", "*.*", ""}},
-      FileSink(fileSink) {
+      FileSink(fileSink),
+      FileFormats(formats) {
   for (TDocTemplate& format : Formats) AddTemplate(format);
 }
 
@@ -87,6 +88,7 @@ TDocTemplate& UDocManager::FormatFor(const std::string& path) {
 void UDocManager::PrepareDocument(TDocument& document) {
   if (auto* velDocument = dynamic_cast<TVelFileDocument*>(&document)) {
     velDocument->SetFileSink(FileSink);
+    velDocument->SetFileFormats(FileFormats);
     velDocument->SetBackupRule(MakeBackups);
     velDocument->SetNewPasswordSource(
         [this](std::string& password) { return AskNewPassword(password); });

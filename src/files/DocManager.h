@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/HistoryList.h"
+#include "files/FormatTable.h"
 #include "files/VelFile.h"
 #include "files/VelFileDocument.h"
 #include "platform/DocManager.h"
@@ -32,9 +33,9 @@ public:
   static constexpr int RecentCapacity = 4;
 
   // `fileSink` (not owned) is where documents ask for passwords and report
-  // read problems. The application loads and stores the recent-file list
-  // with its settings.
-  explicit UDocManager(TUFileSink* fileSink);
+  // read problems; `formats` (not owned) reads and writes their files. The
+  // application loads and stores the recent-file list with its settings.
+  UDocManager(TUFileSink* fileSink, const TFormatTable& formats);
 
   // The templates, in the order of TVelFormat.
   TDocTemplate& Template(TVelFormat format);
@@ -109,6 +110,7 @@ protected:
 private:
   TDocTemplateT<TVelFileDocument> Formats[6];
   TUFileSink* FileSink;
+  const TFormatTable& FileFormats;
   std::function<bool()> MakeBackups;
   TUHistoryList Recent{RecentCapacity, false, TUHistoryList::TMatch::IgnoreCase};
   // The read-only box of the last open dialog, applied by CreateDocument.

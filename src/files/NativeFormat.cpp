@@ -1,5 +1,6 @@
 // The native note file: a 6-byte header, then tagged records (properties,
-// document information, one per note, end), little-endian throughout.
+// document information, one per note, end), little-endian throughout; a
+// sealed file (version 6) holds those records enciphered and authenticated.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "files/FileStream.h"
 #include "files/LittleEndian.h"
 #include "files/MemoryStream.h"
+#include "files/NativeFormat.h"
 #include "files/Progress.h"
 #include "files/Sealed.h"
 #include "files/VelFile.h"
@@ -68,11 +70,9 @@ std::uint64_t PlainRecordsSize(const TNoteArray& notes, std::size_t docTitleLeng
   return size;
 }
 
-}  // namespace
-
 // A note record read but not yet added: when enciphered, its cipher stands
 // after the check bytes, ready for the title and text in Body.
-struct TVelFile::TPendingNote {
+struct TPendingNote {
   std::uint16_t TitleLength = 0;
   std::uint16_t TextLength = 0;
   std::uint32_t Crc = 0;
@@ -81,56 +81,65 @@ struct TVelFile::TPendingNote {
   TBuffer Body;  // the title, then the text
 };
 
-int TVelFile::ReadNotes(const std::string& name) {
-  NativeMagic = SealRefused = false;
-  if (!TakeFileTimes(name)) return StatusCannotOpen;
-  bool readOnly = false;
-  std::unique_ptr<TUInStream> in = OpenInput(name, false, readOnly);
-  if (!in) return StatusCannotOpen;
-  if (readOnly) OpenedReadOnly = true;
+// Reads one note record, checking its length and, when `enciphered`, its
+// password; its cipher is started already. The note is deciphered and
+// added later (AddReadNote).
+int ReadNote(std::istream& in, std::uint32_t length, bool enciphered, const TCipher& cipher,
+             TPendingNote& note) {
+  unsigned char header[NoteHeaderSize];
+  if (!ReadBytes(in, header, sizeof header)) return StatusReadError;
+  note.TitleLength = GetU16(header);
+  note.TextLength = GetU16(header + 2);
+  note.Crc = GetU32(header + 4);
+  const std::uint32_t crc = note.Crc;
 
-  // The header and the record header after it, as far as the file has them.
-  unsigned char header[HeaderSize + RecordHeaderSize];
-  in->read(reinterpret_cast<char*>(header), sizeof header);
-  const std::size_t got = static_cast<std::size_t>(in->gcount());
-  if (in->bad()) return StatusReadError;
-  // Too short for the magic is too short to be this format.
-  if (got < 2) return StatusNotThisFormat;
-  // The seal parameters where a sealed file has them: a sealed file whose
-  // header was damaged, which must not be taken for another format.
-  const bool sealedLayout = got == sizeof header && IsSealParametersHeader(header + HeaderSize);
-  if (GetU16(header) != NativeFile::Magic)
-    return sealedLayout ? StatusDamaged : StatusNotThisFormat;
-  NativeMagic = true;
-  if (got < HeaderSize) return StatusReadError;
-  if (GetU16(header + 2) != NativeFile::Kind)
-    return sealedLayout ? StatusDamaged : StatusNotThisFormat;
-  const std::uint16_t version = GetU16(header + 4);
-  if (version > SealedFile::Version) return StatusNewerVersion;
-  in->clear();
-  in->seekg(version == SealedFile::Version ? 0 : HeaderSize);
-  if (!*in) return StatusReadError;
+  std::uint32_t expected = note.TitleLength + note.TextLength + NoteHeaderSize;
+  if (enciphered) expected += NativeFile::CipherHeaderSize;
+  // Some files count the body without the note header.
+  if (length != expected && length != expected - NoteHeaderSize) return StatusDamaged;
 
-  TUProgress progress(Parent, LoadText(IDS_PROGRESS_NOTES_READ), 0);
-  if (version == SealedFile::Version) return ReadSealedNotes(*in, progress);
-  return ReadRecords(*in, progress, false);
-}
-
-int TVelFile::ReadSealedNotes(std::istream& in, TUProgress& progress) {
-  Encrypted = true;
-  Level = TEncryptionLevel::Strong;
-  TSealedReader reader;
-  const int status = ReadSealed(in, Parent, reader, SealKey);
-  if (status != StatusOk) {
-    SealRefused = reader.Refused();
-    return status;
+  note.Enciphered = enciphered;
+  if (enciphered) {
+    unsigned char check[NativeFile::CipherHeaderSize];
+    if (!ReadBytes(in, check, sizeof check)) return StatusReadError;
+    // Started from the password when the properties record was read.
+    note.Cipher = cipher;
+    note.Cipher.DecipherBuffer(check, sizeof check);
+    if (check[10] != ((crc >> 16) & 0xFF) || check[11] != (crc >> 24)) return StatusBadPassword;
   }
-  TUMemoryInBuf inner(reader.Inner(), reader.InnerSize());
-  std::istream innerIn(&inner);
-  return ReadRecords(innerIn, progress, true);
+
+  // Title and text share the buffer, the text right after the title;
+  // deciphered later, with other notes.
+  const std::uint32_t bodyLength = std::uint32_t(note.TitleLength) + note.TextLength;
+  if (!note.Body.Resize(bodyLength)) return StatusReadError;
+  if (!ReadBytes(in, note.Body.Data(), bodyLength)) return StatusReadError;
+  return StatusOk;
 }
 
-int TVelFile::ReadRecords(std::istream& in, TUProgress& progress, bool sealed) {
+// `added` is the note, once it is in the file's notes.
+int AddReadNote(TVelFile& file, TPendingNote& read, const TVelNote*& added) {
+  const std::uint16_t titleLength = read.TitleLength;
+  const std::uint16_t textLength = read.TextLength;
+  // The setters end title and text at their first NUL: no second look here.
+  auto note = std::make_unique<TVelNote>();
+  if (titleLength > 0) note->SetTitle(std::string(read.Body.Data(), titleLength));
+  if (textLength > 0) note->SetText(read.Body.At(titleLength), textLength);
+  // Older writers kept a NUL in the note and checksummed the bytes as
+  // stored, so a checksum over the stored bytes is good too; but not for a
+  // note cut to its limits, which would lose the rest without a word.
+  if (note->Crc() != read.Crc && !IgnoreCrc &&
+      (titleLength > TVelNote::MaxTitle || textLength > TVelNote::MaxText ||
+       Crc32(0, read.Body.Data(), read.Body.Length()) != read.Crc))
+    return StatusDamaged;
+  added = note.get();
+  if (file.Notes->Add(note) < 0) return StatusDocumentFull;
+  return StatusOk;
+}
+
+// The records after the header, up to the end record: those of a plain or
+// compatible file, or the inner records of a sealed one (`sealed`), which
+// must not announce encryption of their own.
+int ReadRecords(TVelFile& file, std::istream& in, TUProgress& progress, bool sealed) {
   TCipher cipher;
   bool enciphered = false;
   std::uint32_t count = 0;
@@ -151,7 +160,7 @@ int TVelFile::ReadRecords(std::istream& in, TUProgress& progress, bool sealed) {
     pending = 0;
     for (std::size_t i = 0; i < added; ++i) {
       const TVelNote* note = nullptr;
-      const int status = AddReadNote(batch[i], note);
+      const int status = AddReadNote(file, batch[i], note);
       if (status != StatusOk) return status;
       if (!batch[i].Enciphered) plainNotes.push_back(note);
       progress.Update(++count);
@@ -197,19 +206,19 @@ int TVelFile::ReadRecords(std::istream& in, TUProgress& progress, bool sealed) {
           // The writer of an encrypted file enciphers every note: notes in
           // the clear were put there by someone without the password.
           for (const TVelNote* note : plainNotes) {
-            const int index = Notes->IndexOf(note);
-            if (index >= 0) Notes->Detach(static_cast<unsigned>(index));
+            const int index = file.Notes->IndexOf(note);
+            if (index >= 0) file.Notes->Detach(static_cast<unsigned>(index));
           }
           return StatusDamaged;
         }
         if (level != LevelPlain) {
-          Encrypted = enciphered = true;
-          Level = TEncryptionLevel::Compatible;
+          file.Encrypted = enciphered = true;
+          file.Level = TEncryptionLevel::Compatible;
           cipher.SelectSchedule(TCipher::ScheduleForLevel(level));
           // An empty password could never have keyed the cipher that wrote the file.
-          if (!Parent || !Parent->GetPassword(Password) || Password.empty())
+          if (!file.Parent || !file.Parent->GetPassword(file.Password) || file.Password.empty())
             return StatusBadPassword;
-          cipher.StartCipher(Password);
+          cipher.StartCipher(file.Password);
         }
         if (length > PropertiesSize && !Skip(in, length - PropertiesSize)) return StatusReadError;
         break;
@@ -218,14 +227,14 @@ int TVelFile::ReadRecords(std::istream& in, TUProgress& progress, bool sealed) {
       case NativeFile::TypeDocInfo: {
         std::uint16_t announced;
         if (!ReadU16(in, announced)) return StatusReadError;
-        Notes->Reserve(Notes->Count() + announced);
+        file.Notes->Reserve(file.Notes->Count() + announced);
         std::uint8_t titleLength;
         char title[MaxDocTitle];
-        if (!ReadU16(in, Reserved) || !ReadU32(in, Created) || !ReadU32(in, Saved) ||
-            !ReadU32(in, SaveCount) || !ReadBytes(in, &titleLength, 1) ||
+        if (!ReadU16(in, file.Reserved) || !ReadU32(in, file.Created) || !ReadU32(in, file.Saved) ||
+            !ReadU32(in, file.SaveCount) || !ReadBytes(in, &titleLength, 1) ||
             !ReadBytes(in, title, titleLength))
           return StatusReadError;
-        DocTitle.assign(title, titleLength);
+        file.DocTitle.assign(title, titleLength);
         break;
       }
 
@@ -244,95 +253,27 @@ int TVelFile::ReadRecords(std::istream& in, TUProgress& progress, bool sealed) {
   }
 }
 
-int TVelFile::ReadNote(std::istream& in, std::uint32_t length, bool enciphered,
-                       const TCipher& cipher, TPendingNote& note) {
-  unsigned char header[NoteHeaderSize];
-  if (!ReadBytes(in, header, sizeof header)) return StatusReadError;
-  note.TitleLength = GetU16(header);
-  note.TextLength = GetU16(header + 2);
-  note.Crc = GetU32(header + 4);
-  const std::uint32_t crc = note.Crc;
-
-  std::uint32_t expected = note.TitleLength + note.TextLength + NoteHeaderSize;
-  if (enciphered) expected += NativeFile::CipherHeaderSize;
-  // Some files count the body without the note header.
-  if (length != expected && length != expected - NoteHeaderSize) return StatusDamaged;
-
-  note.Enciphered = enciphered;
-  if (enciphered) {
-    unsigned char check[NativeFile::CipherHeaderSize];
-    if (!ReadBytes(in, check, sizeof check)) return StatusReadError;
-    // Started from the password when the properties record was read.
-    note.Cipher = cipher;
-    note.Cipher.DecipherBuffer(check, sizeof check);
-    if (check[10] != ((crc >> 16) & 0xFF) || check[11] != (crc >> 24)) return StatusBadPassword;
+// A sealed file, from its first byte: the structure, the password, the
+// tag, then the inner records.
+int ReadSealedNotes(TVelFile& file, std::istream& in, TUProgress& progress) {
+  file.Encrypted = true;
+  file.Level = TEncryptionLevel::Strong;
+  TSealedReader reader;
+  const int status = ReadSealed(in, file.Parent, reader, file.SealKey);
+  if (status != StatusOk) {
+    file.SealRefused = reader.Refused();
+    return status;
   }
-
-  // Title and text share the buffer, the text right after the title;
-  // deciphered later, with other notes.
-  const std::uint32_t bodyLength = std::uint32_t(note.TitleLength) + note.TextLength;
-  if (!note.Body.Resize(bodyLength)) return StatusReadError;
-  if (!ReadBytes(in, note.Body.Data(), bodyLength)) return StatusReadError;
-  return StatusOk;
+  TUMemoryInBuf inner(reader.Inner(), reader.InnerSize());
+  std::istream innerIn(&inner);
+  return ReadRecords(file, innerIn, progress, true);
 }
 
-int TVelFile::AddReadNote(TPendingNote& read, const TVelNote*& added) {
-  const std::uint16_t titleLength = read.TitleLength;
-  const std::uint16_t textLength = read.TextLength;
-  // The setters end title and text at their first NUL: no second look here.
-  auto note = std::make_unique<TVelNote>();
-  if (titleLength > 0) note->SetTitle(std::string(read.Body.Data(), titleLength));
-  if (textLength > 0) note->SetText(read.Body.At(titleLength), textLength);
-  // Older writers kept a NUL in the note and checksummed the bytes as
-  // stored, so a checksum over the stored bytes is good too; but not for a
-  // note cut to its limits, which would lose the rest without a word.
-  if (note->Crc() != read.Crc && !IgnoreCrc &&
-      (titleLength > TVelNote::MaxTitle || textLength > TVelNote::MaxText ||
-       Crc32(0, read.Body.Data(), read.Body.Length()) != read.Crc))
-    return StatusDamaged;
-  added = note.get();
-  if (Notes->Add(note) < 0) return StatusDocumentFull;
-  return StatusOk;
-}
-
-int TVelFile::WriteNotes(const std::string& name) {
-  const bool sealed = Encrypted && Level == TEncryptionLevel::Strong;
-  // A file keyed with no password could never be opened again.
-  if (sealed ? !SealKey.HasKey() : Encrypted && Password.empty()) return StatusWriteError;
-
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, CreateNew);
-  if (!out) return StatusCannotCreate;
-  TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), Notes->Count());
-  progress.Update(0);
-
-  if (sealed) {
-    // The body is the plain file's records, sealed as one in place.
-    TBuffer inner;
-    const std::uint64_t innerSize = PlainRecordsSize(*Notes, Clamped(DocTitle.size(), MaxDocTitle));
-    if (innerSize > 0xFFFFFFFFu - sys::GcmTagSize ||
-        !inner.Reserve(static_cast<std::uint32_t>(innerSize)))
-      return StatusWriteError;
-    TUBufferOutBuf innerBuf(inner);
-    std::ostream innerOut(&innerBuf);
-    const int status = WriteRecords(innerOut, false, progress);
-    if (status != StatusOk) return status;
-    if (WriteSealed(*out, SealKey, inner) != StatusOk) return StatusWriteError;
-  } else {
-    unsigned char header[HeaderSize];
-    PutU16(header, NativeFile::Magic);
-    PutU16(header + 2, NativeFile::Kind);
-    PutU16(header + 4, NativeFile::Version);
-    if (!Write(*out, header, sizeof header)) return StatusWriteError;
-    const int status = WriteRecords(*out, Encrypted, progress);
-    if (status != StatusOk) return status;
-  }
-  if (!out->Commit()) return StatusWriteError;
-  return StatusOk;
-}
-
-int TVelFile::WriteRecords(std::ostream& out, bool enciphered, TUProgress& progress) {
-  const unsigned count = Notes->Count();
-  const std::size_t docTitleLength = Clamped(DocTitle.size(), MaxDocTitle);
+// The records a version-5 writer emits after its header, the notes
+// enciphered when `enciphered`.
+int WriteRecords(TVelFile& file, std::ostream& out, bool enciphered, TUProgress& progress) {
+  const unsigned count = file.Notes->Count();
+  const std::size_t docTitleLength = Clamped(file.DocTitle.size(), MaxDocTitle);
   unsigned char head[RecordHeaderSize + PropertiesSize + RecordHeaderSize + DocInfoFixedSize];
   unsigned char* p = head;
   PutRecordHeader(p, NativeFile::TypeProperties, PropertiesSize);
@@ -345,17 +286,17 @@ int TVelFile::WriteRecords(std::ostream& out, bool enciphered, TUProgress& progr
                   static_cast<std::uint32_t>(DocInfoFixedSize + docTitleLength));
   p += RecordHeaderSize;
   PutU16(p, static_cast<std::uint16_t>(count & 0xFFFF));
-  PutU16(p + 2, Reserved);
-  PutU32(p + 4, Created);
-  PutU32(p + 8, Saved);
-  PutU32(p + 12, SaveCount);
+  PutU16(p + 2, file.Reserved);
+  PutU32(p + 4, file.Created);
+  PutU32(p + 8, file.Saved);
+  PutU32(p + 12, file.SaveCount);
   p[16] = static_cast<unsigned char>(docTitleLength);
-  if (!Write(out, head, sizeof head) || !Write(out, DocTitle.data(), docTitleLength))
+  if (!Write(out, head, sizeof head) || !Write(out, file.DocTitle.data(), docTitleLength))
     return StatusWriteError;
 
   TCipher cipher;
   cipher.SelectSchedule(TCipher::Standard);
-  if (enciphered) cipher.StartCipher(Password);
+  if (enciphered) cipher.StartCipher(file.Password);
   // Each note's record whole, headers first; when encrypted, the check
   // bytes, title and text are one cipher stream, started afresh per note.
   TBuffer records[NoteBatch];
@@ -369,7 +310,7 @@ int TVelFile::WriteRecords(std::ostream& out, bool enciphered, TUProgress& progr
     if (enciphered && !sys::RandomBytes(filler, batch * NativeFile::CipherFillerSize))
       return StatusWriteError;
     for (unsigned j = 0; j < batch; ++j) {
-      const TVelNote& note = *Notes->At(first + j);
+      const TVelNote& note = *file.Notes->At(first + j);
       // The counts in the file have 16 bits; a note never holds more than its limits.
       const std::size_t titleLength = Clamped(note.Title.size(), TVelNote::MaxTitle);
       const std::size_t textLength = Clamped(note.Text.size(), TVelNote::MaxText);
@@ -410,5 +351,76 @@ int TVelFile::WriteRecords(std::ostream& out, bool enciphered, TUProgress& progr
   unsigned char end[RecordHeaderSize];
   PutRecordHeader(end, NativeFile::TypeEnd, 0);
   if (!Write(out, end, sizeof end)) return StatusWriteError;
+  return StatusOk;
+}
+
+}  // namespace
+
+int ReadNotes(TVelFile& file, const std::string& name) {
+  file.NativeMagic = file.SealRefused = false;
+  // The header and the record header after it, as far as the file has them.
+  int opening;
+  std::string probe;
+  std::unique_ptr<TUInStream> in =
+      file.OpenForReading(name, false, HeaderSize + RecordHeaderSize, probe, opening);
+  if (!in) return opening;
+  const auto* header = reinterpret_cast<const unsigned char*>(probe.data());
+  const std::size_t got = probe.size();
+  // Too short for the magic is too short to be this format.
+  if (got < 2) return StatusNotThisFormat;
+  // The seal parameters where a sealed file has them: a sealed file whose
+  // header was damaged, which must not be taken for another format.
+  const bool sealedLayout =
+      got == HeaderSize + RecordHeaderSize && IsSealParametersHeader(header + HeaderSize);
+  if (GetU16(header) != NativeFile::Magic)
+    return sealedLayout ? StatusDamaged : StatusNotThisFormat;
+  file.NativeMagic = true;
+  if (got < HeaderSize) return StatusReadError;
+  if (GetU16(header + 2) != NativeFile::Kind)
+    return sealedLayout ? StatusDamaged : StatusNotThisFormat;
+  const std::uint16_t version = GetU16(header + 4);
+  if (version > SealedFile::Version) return StatusNewerVersion;
+  in->seekg(version == SealedFile::Version ? 0 : HeaderSize);
+  if (!*in) return StatusReadError;
+
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_NOTES_READ), 0);
+  if (version == SealedFile::Version) return ReadSealedNotes(file, *in, progress);
+  return ReadRecords(file, *in, progress, false);
+}
+
+int WriteNotes(TVelFile& file, const std::string& name) {
+  const bool sealed = file.Encrypted && file.Level == TEncryptionLevel::Strong;
+  // A file keyed with no password could never be opened again.
+  if (sealed ? !file.SealKey.HasKey() : file.Encrypted && file.Password.empty())
+    return StatusWriteError;
+
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, file.CreateNew);
+  if (!out) return StatusCannotCreate;
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_WRITING), file.Notes->Count());
+  progress.Update(0);
+
+  if (sealed) {
+    // The body is the plain file's records, sealed as one in place.
+    TBuffer inner;
+    const std::uint64_t innerSize =
+        PlainRecordsSize(*file.Notes, Clamped(file.DocTitle.size(), MaxDocTitle));
+    if (innerSize > 0xFFFFFFFFu - sys::GcmTagSize ||
+        !inner.Reserve(static_cast<std::uint32_t>(innerSize)))
+      return StatusWriteError;
+    TUBufferOutBuf innerBuf(inner);
+    std::ostream innerOut(&innerBuf);
+    const int status = WriteRecords(file, innerOut, false, progress);
+    if (status != StatusOk) return status;
+    if (WriteSealed(*out, file.SealKey, inner) != StatusOk) return StatusWriteError;
+  } else {
+    unsigned char header[HeaderSize];
+    PutU16(header, NativeFile::Magic);
+    PutU16(header + 2, NativeFile::Kind);
+    PutU16(header + 4, NativeFile::Version);
+    if (!Write(*out, header, sizeof header)) return StatusWriteError;
+    const int status = WriteRecords(file, *out, file.Encrypted, progress);
+    if (status != StatusOk) return status;
+  }
+  if (!out->Commit()) return StatusWriteError;
   return StatusOk;
 }

@@ -246,7 +246,7 @@ bool TVelFileDocument::OfferDamagedNotes(const TVelFile& file, unsigned notesRea
 
 int TVelFileDocument::RunReader(TVelFile& file, const std::string& path) {
   TBusy busy(FileSink);
-  return file.ReadAny(path, Format());
+  return FileFormats->ReadAny(file, path, Format());
 }
 
 void TVelFileDocument::TakeProperties(const TVelFile& file, bool withReadOnly) {
@@ -304,7 +304,7 @@ int TVelFileDocument::Write(const std::string& path, bool autosave, bool createN
     else
       file.Password = GetPassword();
   }
-  const int status = file.WriteFormat(path, format);
+  const int status = FileFormats->WriteFormat(file, path, format);
   if (status != StatusOk) {
     Saved = previousSaved;
     WriteError = file.WriteError;

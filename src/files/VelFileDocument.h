@@ -10,6 +10,7 @@
 #include <string>
 
 #include "files/FileSink.h"
+#include "files/FormatTable.h"
 #include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/VelDocument.h"
@@ -69,6 +70,11 @@ public:
 
   // Leaving a name also leaves its autosave copy behind: it is deleted.
   void SetDocPath(const std::string& path) override;
+
+  // The readers and writers of the formats the document may have; the
+  // native one alone unless the document manager gives the program's table.
+  // Not owned.
+  void SetFileFormats(const TFormatTable& formats) { FileFormats = &formats; }
 
   // Whether a save keeps the file it replaces as a backup (notes.bak); asked
   // at every save, since the user may change the setting meanwhile. Without
@@ -134,6 +140,7 @@ private:
   // "Error writing file", with the system's reason when there is one.
   void ReportWriteError(std::uint32_t error);
 
+  const TFormatTable* FileFormats = &NativeFormats();
   TUFileSink* FileSink = nullptr;
   std::function<bool()> MakeBackups;
   TNewPasswordSource NewPassword;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/DocumentFormats.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
@@ -16,9 +17,9 @@
 #include "sys/Path.h"
 #include "sys/Sys.h"
 #include "sys/SysFiles.h"
+#include "sys/Terminal.h"
 #include "velconv/Console.h"
 #include "velconv/Json.h"
-#include "velconv/Terminal.h"
 
 namespace {
 
@@ -254,26 +255,12 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
   return "";
 }
 
-// Reads a file as opening a document does (the readers in the order
-// TVelFile::ReadAny tries them), and tells which reader answered: none when
-// every reader declined. The status is ReadAny's.
+// Reads a file as opening a document does, and tells which reader
+// answered: none when every reader declined. The status is ReadAny's.
 int ReadDocument(TVelFile& file, const std::string& name, TVelFormat& answered) {
-  const TVelFormat given = FormatFromExtension(name);
-  std::vector<TVelFormat> order{given};
-  if (given != TVelFormat::Native && given != TVelFormat::Autosave)
-    order.push_back(TVelFormat::Native);
-  if (given != TVelFormat::Cardfile) order.push_back(TVelFormat::Cardfile);
-  if (given != TVelFormat::Text) order.push_back(TVelFormat::Text);
-
-  answered = TVelFormat::AllFiles;
-  for (const TVelFormat format : order) {
-    const int status = file.ReadFormat(name, format);
-    if (status != StatusNotThisFormat) {
-      answered = format;
-      return status;
-    }
-  }
-  return StatusNotThisFormat;
+  const int status = DocumentFormats().ReadAny(file, name, FormatFromExtension(name));
+  answered = status == StatusNotThisFormat ? TVelFormat::AllFiles : file.LastReaderFormat;
+  return status;
 }
 
 // What a reading command reports about the file.
@@ -424,7 +411,7 @@ int WriteReplacing(TVelFile& file, const std::string& out, TVelFormat format, TC
   for (unsigned tries = 0; tries < 0x10000; ++tries, ++number) {
     scratch = ScratchName(target, number);
     if (scratch.empty()) break;
-    status = file.WriteFormat(scratch, format);
+    status = DocumentFormats().WriteFormat(file, scratch, format);
     if (status != StatusCannotCreate || !files.Exists(scratch)) break;
   }
   std::uint32_t error = file.WriteError;
@@ -545,7 +532,7 @@ int Find(const TOptions& options) {
 }
 
 int Run(int argc, char** argv) {
-  SetBinaryStdio();
+  sys::SetBinaryStdio();
   TOptions options;
   const std::string error = ParseArguments(argc, argv, options);
   if (!error.empty()) return UsageError(error);

@@ -5,6 +5,7 @@
 
 #include "VelDriver.h"
 #include "files/FileSink.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
 #include "model/NoteArray.h"
@@ -108,7 +109,7 @@ bool WriteAtLevel(const std::string& path, const TNoteList& notes, const std::st
   file.Level = level;
   if (level == TEncryptionLevel::Compatible) file.Password = password;
   if (level == TEncryptionLevel::Strong && !file.SealKey.SetPassword(password)) return false;
-  return file.WriteNotes(path) == StatusOk;
+  return WriteNotes(file, path) == StatusOk;
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ TSavedDocument ReadSaved(const std::string& path, const std::string& password) {
   TNoteArray array;
   TQuietSink sink(password);
   TVelFile file(&array, &sink);
-  saved.Status = file.ReadNotes(path);
+  saved.Status = ReadNotes(file, path);
   // The reader asks for a password only when the file says it is encrypted.
   saved.Encrypted = file.Encrypted || sink.Asked > 0;
   saved.Sealed = file.Encrypted && file.Level == TEncryptionLevel::Strong;

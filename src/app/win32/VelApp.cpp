@@ -7,6 +7,7 @@
 #include "app/win32/VelFrame.h"
 #include "config/UserConfig.h"
 #include "config/win32/Settings.h"
+#include "exchange/DocumentFormats.h"
 #include "files/win32/WinDocManager.h"
 #include "model/VelDocument.h"
 #include "platform/win32/Gadgets.h"
@@ -88,7 +89,7 @@ VelApp::VelApp(int argc, const char* const* argv)
       ArgCount(argc),
       ArgVector(argv),
       // Made before the settings are loaded, which fill its recent files.
-      DocManager(std::make_unique<UWinDocManager>()) {
+      DocManager(std::make_unique<UWinDocManager>(DocumentFormats())) {
   DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
     auto* velDocument = dynamic_cast<TVelDocument*>(&document);
     if (!velDocument) return nullptr;

@@ -8,7 +8,7 @@
 #include "resources/Strings.h"
 #include "resources/win32/Message.h"
 
-UWinDocManager::UWinDocManager() : UDocManager(&Sink) {}
+UWinDocManager::UWinDocManager(const TFormatTable& formats) : UDocManager(&Sink, formats) {}
 
 void UWinDocManager::SetMainWindow(TDecoratedFrame* frame) {
   MainWindow = frame;

@@ -18,7 +18,7 @@ class TDecoratedFrame;
 
 class UWinDocManager : public UDocManager {
 public:
-  UWinDocManager();
+  explicit UWinDocManager(const TFormatTable& formats);
 
   // The owner of the dialogs and message boxes, whose menu bar holds the
   // File menu; also the sink's main window.
