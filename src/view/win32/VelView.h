@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "view/win32/Edit64.h"
 #include "view/win32/SplitWindowView.h"
 #include "view/win32/TitleList.h"
+
+class TPrinter;
 
 class TVelView : public TUSplitWindowView {
 public:
@@ -87,6 +90,11 @@ public:
   void CmTimestamp();
   void CmFillText();
   void CmFileOptions();
+  void CmPageSetup();
+  // The printer whose fonts Page Setup offers; none until set.
+  void SetPrinterSource(std::function<const TPrinter*()> source) {
+    PrinterSource = std::move(source);
+  }
 
   // The editor holds typing not yet stored in the document.
   bool IsDirty() const override;
@@ -125,4 +133,5 @@ private:
   // Set while the view itself puts a note's text into the editor, so that
   // the edit's change notice is not taken for typing.
   bool Loading = false;
+  std::function<const TPrinter*()> PrinterSource;
 };
