@@ -40,12 +40,14 @@ public:
   }
   void ShowInformation(const std::string& text) override { Shown.push_back(text); }
   TReplaceAnswer AskReplace(const std::string& matched, const std::string& replacement) override {
-    Asked.push_back(matched + " -> " + replacement);
+    Asked.push_back(matched + " -> " + replacement + (Busy() ? " (busy)" : ""));
     if (Answers.empty()) return TReplaceAnswer::Cancel;
     const TReplaceAnswer answer = Answers.front();
     Answers.erase(Answers.begin());
     return answer;
   }
+  void ShowBusy(bool busy) override { Cursor += busy ? "+" : "-"; }
+  bool Busy() const { return !Cursor.empty() && Cursor.back() == '+'; }
 
   std::function<bool(USearchDialogXfer&)> SearchDialog;
   std::function<TReplaceDialogEnd(UReplaceDialogXfer&)> ReplaceDialog;
@@ -53,6 +55,7 @@ public:
   int Dialogs = 0;
   Texts Shown;
   Texts Asked;
+  std::string Cursor;  // "+" for each wait cursor shown, "-" for each taken away
 };
 
 class SearchCommandsTest : public ::testing::Test {
@@ -337,11 +340,19 @@ TEST(ReplacementText, EscapesAndTheMatchedText) {
     std::string Replace;
     std::string Expected;
   } cases[] = {
-      {"[%]", "[abc]"},           {"\\%", "%"},       {"\\t", "\t"}, {"%%", "abcabc"},
-      {"100\\%: %", "100%: abc"}, {"\\\\%", "\\abc"},  // an escaped backslash before the match
-      {"\\x5c%", "\\abc"},        {"\\x4%", "@4abc"}, {"\\^%", "@"},  // the control escape takes
-                                                                      // the sign
-      {"a\\r\\nb", "a\r\nb"},     {"", ""},           {"\\", "\\"},
+      {"[%]", "[abc]"},
+      {"\\%", "%"},
+      {"\\t", "\t"},
+      {"%%", "abcabc"},
+      {"100\\%: %", "100%: abc"},
+      {"\\\\%", "\\abc"},  // an escaped backslash before the match
+      {"\\x5c%", "\\abc"},
+      {"\\x4%", "@4abc"},
+      {"\\^%", "@"},  // the control escape takes
+                      // the sign
+      {"a\\r\\nb", "a\r\nb"},
+      {"", ""},
+      {"\\", "\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReplacementText(c.Replace, "abc"), c.Expected) << c.Replace;
   EXPECT_EQ(ReplacementText("<%>", "%1 \\%"), "<%1 \\%>");  // the match is not read again
@@ -496,6 +507,34 @@ TEST_F(ReplaceTest, EmptyMatchesWithQuestions) {
   Replace({"x*", "-", true, true, true});
   EXPECT_EQ(Stored(), (Texts{"a-b"}));
   EXPECT_EQ(Ui.Asked, (Texts{" -> -", " -> -", " -> -"}));
+}
+
+TEST_F(ReplaceTest, TheWaitCursorCoversEachWalkButNoQuestion) {
+  const struct {
+    const char* Name;
+    TReplaceRun Run;
+    std::string Cursor;
+  } cases[] = {
+      {"asking", {"cat", "dog", true, true}, "+-+-+-"},
+      {"without asking", {"cat", "dog", true, false}, "+-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open({"cat", "cat"});
+    Ui.Cursor.clear();
+    Ui.Answers = {TReplaceAnswer::Yes, TReplaceAnswer::Yes};
+    Replace(c.Run);
+    EXPECT_EQ(Ui.Cursor, c.Cursor);
+    for (const std::string& asked : Ui.Asked) EXPECT_EQ(asked, "cat -> dog");
+  }
+  Ui.Cursor.clear();
+  Ui.SearchDialog = [](USearchDialogXfer& xfer) {
+    xfer.FindText.Text = "cat";
+    return true;
+  };
+  Search.CmFind(*Target, Ui);
+  Search.CmFindNext(*Target, Ui);
+  EXPECT_EQ(Ui.Cursor, "+-+-");
 }
 
 TEST_F(ReplaceTest, SetsUpTheDialogAndItsHistory) {

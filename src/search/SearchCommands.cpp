@@ -65,6 +65,13 @@ bool TSearchCommands::FindNext(TUSearchTarget& target) {
   return false;
 }
 
+bool TSearchCommands::FindNextBusy(TUSearchTarget& target, TUSearchUi& ui) {
+  ui.ShowBusy(true);
+  const bool found = FindNext(target);
+  ui.ShowBusy(false);
+  return found;
+}
+
 std::string TSearchCommands::OpeningFindText(TUSearchTarget& target) const {
   std::string selection;
   if (target.CurrentNote() >= 0) {
@@ -91,7 +98,7 @@ void TSearchCommands::CmFind(TUSearchTarget& target, TUSearchUi& ui) {
     ui.ShowError(IDS_NO_SEARCH_STRING, "", false);
   } else if (!Current->IsValid()) {
     ui.ShowError(IDS_INVALID_SEARCH_STRING, "", true);
-  } else if (!FindNext(target)) {
+  } else if (!FindNextBusy(target, ui)) {
     ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
   }
 }
@@ -99,7 +106,7 @@ void TSearchCommands::CmFind(TUSearchTarget& target, TUSearchUi& ui) {
 void TSearchCommands::CmFindNext(TUSearchTarget& target, TUSearchUi& ui) {
   if (!Current || !Current->IsValid())
     ui.ShowError(IDS_NO_SEARCH_STRING, "", true);
-  else if (!FindNext(target))
+  else if (!FindNextBusy(target, ui))
     ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
 }
 
@@ -127,7 +134,11 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
   const bool backward = !Config.Forward;
   bool found = false;
   unsigned count = 0;
-  while (FindNext(target)) {
+  // Without questions the whole walk is one wait; with them the cursor comes
+  // back for each.
+  const bool quiet = !Config.PromptOnReplace;
+  if (quiet) ui.ShowBusy(true);
+  while (quiet ? FindNext(target) : FindNextBusy(target, ui)) {
     found = true;
     const std::string matched = Current->LastMatch();
     const std::string replacement = ReplacementText(Config.ReplaceText, matched);
@@ -153,6 +164,7 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
     }
     if (!Config.ReplaceAll) break;
   }
+  if (quiet) ui.ShowBusy(false);
   if (!found) ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
   if (Config.ReplaceAll && !Config.PromptOnReplace) ui.ShowInformation(ReplacementsMadeText(count));
 }

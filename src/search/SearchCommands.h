@@ -56,6 +56,8 @@ public:
   virtual void ShowInformation(const std::string& text) = 0;
   // Asks whether to replace matched by replacement (message 11003).
   virtual TReplaceAnswer AskReplace(const std::string& matched, const std::string& replacement) = 0;
+  // The wait cursor, shown while the search walks through the notes.
+  virtual void ShowBusy(bool busy) = 0;
 };
 
 class TSearchCommands {
@@ -87,6 +89,8 @@ public:
 
 private:
   void Select(TUSearchTarget& target, int note, int position);
+  // FindNext under the wait cursor.
+  bool FindNextBusy(TUSearchTarget& target, TUSearchUi& ui);
   bool SelectionIsMatch(const std::string& text, int note, int start, int end);
   std::string OpeningFindText(TUSearchTarget& target) const;
   void ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui);
