@@ -137,7 +137,10 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
   // Without questions the whole walk is one wait; with them the cursor comes
   // back for each.
   const bool quiet = !Config.PromptOnReplace;
-  if (quiet) ui.ShowBusy(true);
+  if (quiet) {
+    ui.ShowBusy(true);
+    target.BeginQuietWalk();
+  }
   while (quiet ? FindNext(target) : FindNextBusy(target, ui)) {
     found = true;
     const std::string matched = Current->LastMatch();
@@ -164,7 +167,10 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
     }
     if (!Config.ReplaceAll) break;
   }
-  if (quiet) ui.ShowBusy(false);
+  if (quiet) {
+    target.EndQuietWalk();
+    ui.ShowBusy(false);
+  }
   if (!found) ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
   if (Config.ReplaceAll && !Config.PromptOnReplace) ui.ShowInformation(ReplacementsMadeText(count));
 }

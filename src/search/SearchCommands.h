@@ -36,6 +36,13 @@ public:
   // Stores the current note's edits in the document, then makes note index
   // current with its text in the editor; false when it could not.
   virtual bool MakeCurrent(int index) = 0;
+
+  // Replace All without questions runs between these: nothing needs showing
+  // until it ends, so a target may keep the notes it passes through out of
+  // its editor and show only the note where the walk ended. The other
+  // operations answer as they would outside.
+  virtual void BeginQuietWalk() = 0;
+  virtual void EndQuietWalk() = 0;
 };
 
 enum class TReplaceAnswer { Yes, No, Cancel };

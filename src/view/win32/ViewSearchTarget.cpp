@@ -1,5 +1,7 @@
 #include "view/win32/ViewSearchTarget.h"
 
+#include <algorithm>
+
 #include "view/win32/VelView.h"
 
 int TViewSearchTarget::NoteCount() const {
@@ -7,7 +9,7 @@ int TViewSearchTarget::NoteCount() const {
 }
 
 int TViewSearchTarget::CurrentNote() const {
-  return View.GetCurrent();
+  return Held >= 0 ? Held : View.GetCurrent();
 }
 
 bool TViewSearchTarget::IsReadOnly() const {
@@ -21,23 +23,45 @@ const std::string& TViewSearchTarget::NoteText(int index) {
 }
 
 const std::string& TViewSearchTarget::EditorText() {
+  if (Held >= 0) return HeldText;
   Text = View.GetEditor().GetText();
   return Text;
 }
 
 void TViewSearchTarget::GetSelection(int& start, int& end) const {
+  if (Held >= 0) {
+    start = HeldStart;
+    end = HeldEnd;
+    return;
+  }
   View.GetEditor().GetSelection(start, end);
 }
 
 void TViewSearchTarget::SetSelection(int start, int end) {
+  if (Held >= 0) {
+    const int size = static_cast<int>(HeldText.size());
+    HeldStart = std::clamp(start, 0, size);
+    HeldEnd = std::clamp(end, HeldStart, size);
+    return;
+  }
   TEdit64& editor = View.GetEditor();
   editor.SetSelection(start, end);
   editor.ScrollCaret();
 }
 
 bool TViewSearchTarget::ReplaceSelection(const std::string& text) {
+  if (IsReadOnly() || CurrentNote() < 0) return false;
+  if (Held >= 0) {
+    const std::size_t removed = static_cast<std::size_t>(HeldEnd - HeldStart);
+    if (HeldText.size() - removed + text.size() > TVelNote::MaxText) return false;
+    HeldText.replace(static_cast<std::size_t>(HeldStart), removed, text);
+    HeldStart += static_cast<int>(text.size());
+    HeldEnd = HeldStart;
+    HeldChanged = true;
+    return true;
+  }
   TEdit64& editor = View.GetEditor();
-  if (IsReadOnly() || View.GetCurrent() < 0 || !editor.GetHandle()) return false;
+  if (!editor.GetHandle()) return false;
   int start = 0;
   int end = 0;
   editor.GetSelection(start, end);
@@ -56,7 +80,43 @@ bool TViewSearchTarget::ReplaceSelection(const std::string& text) {
 }
 
 bool TViewSearchTarget::MakeCurrent(int index) {
-  View.Commit(false);
-  View.RememberPrevious();
-  return View.SelectNote(index);
+  if (!Quiet) {
+    View.Commit(false);
+    View.RememberPrevious();
+    return View.SelectNote(index);
+  }
+  const TVelNote* note = View.GetVelDocument().GetNote(index);
+  if (!note) return false;
+  StoreHeld();
+  if (!Left) {
+    View.Commit(false);
+    View.RememberPrevious();
+    Left = true;
+  }
+  Held = index;
+  HeldText = note->Text;
+  HeldChanged = false;
+  HeldStart = HeldEnd = 0;
+  return true;
+}
+
+void TViewSearchTarget::StoreHeld() {
+  if (Held >= 0 && HeldChanged) View.GetVelDocument().SetNoteText(Held, HeldText);
+  HeldChanged = false;
+}
+
+void TViewSearchTarget::BeginQuietWalk() {
+  Quiet = true;
+  Left = false;
+}
+
+void TViewSearchTarget::EndQuietWalk() {
+  Quiet = false;
+  if (Held < 0) return;
+  StoreHeld();
+  const int note = Held;
+  const int start = HeldStart;
+  const int end = HeldEnd;
+  Held = -1;
+  if (View.SelectNote(note)) SetSelection(start, end);
 }

@@ -16,7 +16,7 @@ public:
   int CurrentNote() const override;
   bool IsReadOnly() const override;
   const std::string& NoteText(int index) override;
-  // Read from the editor at each call.
+  // Read from the editor at each call (in a quiet walk, the held note's text).
   const std::string& EditorText() override;
   void GetSelection(int& start, int& end) const override;
   void SetSelection(int start, int end) override;
@@ -27,7 +27,25 @@ public:
   // note to go back to.
   bool MakeCurrent(int index) override;
 
+  // The edit control lays a note out afresh each time one is loaded, which
+  // can take tens of milliseconds for a long note, far longer than searching
+  // and replacing in it. So in a quiet walk the notes passed through are held
+  // here, each one's changes stored in the document as the walk leaves it,
+  // and only the note where the walk ends is loaded, with its selection.
+  void BeginQuietWalk() override;
+  void EndQuietWalk() override;
+
 private:
+  // Stores the held note's text in the document when it changed.
+  void StoreHeld();
+
   TVelView& View;
   std::string Text;
+  bool Quiet = false;
+  bool Left = false;  // the quiet walk has left the view's current note
+  int Held = -1;      // the note held out of the editor, -1 for none
+  std::string HeldText;
+  bool HeldChanged = false;
+  int HeldStart = 0;
+  int HeldEnd = 0;
 };
