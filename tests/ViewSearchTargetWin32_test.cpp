@@ -100,24 +100,60 @@ protected:
 };
 
 TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
-  // Without questions the notes passed through stay out of the editor; the
-  // outcome must be what the editor would have made of them.
-  for (const bool prompt : {true, false}) {
-    SCOPED_TRACE(prompt ? "asking" : "without asking");
-    Open({"one cat", "no", "cat cat", "last"});
-    View->GetEditor().SetSelection(7, 7);
-    View->GetEditor().Insert(" cat", true);  // typed, not yet stored
-    View->GetEditor().SetSelection(0, 0);
-    TAgreeingUi ui("cat", "[%]");
-    ui.Prompt = prompt;
-    Search.CmReplace(*Target, ui);
-    EXPECT_EQ(ui.Asked, prompt ? 4 : 0);
-    EXPECT_EQ(Stored(), (Texts{"one [cat] [cat]", "no", "[cat] [cat]", "last"}));
-    EXPECT_EQ(Selection(), "2:11-11") << "the caret after the last replacement";
-    EXPECT_EQ(View->GetEditor().GetText(), "[cat] [cat]");
-    EXPECT_EQ(ui.Counts, prompt ? Texts{} : Texts{"4 replacements made"});
-    EXPECT_EQ(Document().IndexOfNote(View->GetPrevious()), 0) << "going back leads to the start";
-    EXPECT_TRUE(Document().IsDirty());
+  // Without questions the notes replaced in stay out of the editor; the
+  // outcome must be what replacing in the editor makes of them.
+  const struct {
+    const char* Name;
+    Texts Notes;
+    Texts Stored;     // once the editor's changes are stored
+    Texts StoredNow;  // before that
+    std::string Selection;
+    std::string Editor;
+    int Previous;  // the note to go back to; -1 for none
+    int Count;
+  } cases[] = {
+      {"through the notes",
+       {"one cat", "no", "cat cat", "last"},
+       {"one [cat] [cat]", "no", "[cat] [cat]", "last"},
+       {"one [cat] [cat]", "no", "cat cat", "last"},
+       "2:11-11",
+       "[cat] [cat]",
+       0,
+       4},
+      {"within the note it began in",
+       {"one cat", "dog"},
+       {"one [cat] [cat]", "dog"},
+       {"one cat", "dog"},
+       "0:15-15",
+       "one [cat] [cat]",
+       -1,
+       2},
+  };
+  for (const auto& c : cases) {
+    for (const bool prompt : {true, false}) {
+      SCOPED_TRACE(std::string(c.Name) + (prompt ? ", asking" : ", without asking"));
+      Open(c.Notes);
+      View->GetEditor().SetSelection(7, 7);
+      View->GetEditor().Insert(" cat", true);  // typed, not yet stored
+      View->GetEditor().SetSelection(0, 0);
+      TAgreeingUi ui("cat", "[%]");
+      ui.Prompt = prompt;
+      Search.CmReplace(*Target, ui);
+      EXPECT_EQ(ui.Asked, prompt ? c.Count : 0);
+      EXPECT_EQ(ui.Counts,
+                prompt ? Texts{} : Texts{std::to_string(c.Count) + " replacements made"});
+      EXPECT_EQ(Selection(), c.Selection) << "the caret after the last replacement";
+      EXPECT_EQ(View->GetEditor().GetText(), c.Editor);
+      EXPECT_TRUE(View->GetEditor().IsModified()) << "the note shown holds changes to store";
+      Texts now;
+      for (unsigned i = 0; i < Document().NoteCount(); ++i)
+        now.push_back(Document().GetNote(static_cast<int>(i))->Text);
+      EXPECT_EQ(now, c.StoredNow);
+      EXPECT_EQ(Stored(), c.Stored);
+      const TVelNote* previous = View->GetPrevious();
+      EXPECT_EQ(previous ? Document().IndexOfNote(previous) : -1, c.Previous);
+      EXPECT_TRUE(Document().IsDirty());
+    }
   }
 }
 

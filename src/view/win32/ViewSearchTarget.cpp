@@ -51,6 +51,15 @@ void TViewSearchTarget::SetSelection(int start, int end) {
 
 bool TViewSearchTarget::ReplaceSelection(const std::string& text) {
   if (IsReadOnly() || CurrentNote() < 0) return false;
+  if (Quiet && Held < 0) {
+    // The first replacement of a quiet walk in the note it began in.
+    int start = 0;
+    int end = 0;
+    View.GetEditor().GetSelection(start, end);
+    Hold(View.GetCurrent(), View.GetEditor().GetText());
+    HeldStart = start;
+    HeldEnd = end;
+  }
   if (Held >= 0) {
     const std::size_t removed = static_cast<std::size_t>(HeldEnd - HeldStart);
     if (HeldText.size() - removed + text.size() > TVelNote::MaxText) return false;
@@ -87,17 +96,22 @@ bool TViewSearchTarget::MakeCurrent(int index) {
   }
   const TVelNote* note = View.GetVelDocument().GetNote(index);
   if (!note) return false;
-  StoreHeld();
   if (!Left) {
+    // The typing goes into the document first, then what replaced in it.
     View.Commit(false);
     View.RememberPrevious();
     Left = true;
   }
-  Held = index;
-  HeldText = note->Text;
-  HeldChanged = false;
+  StoreHeld();
+  Hold(index, note->Text);
   HeldStart = HeldEnd = 0;
   return true;
+}
+
+void TViewSearchTarget::Hold(int index, const std::string& text) {
+  Held = index;
+  HeldText = text;
+  HeldChanged = false;
 }
 
 void TViewSearchTarget::StoreHeld() {
@@ -113,10 +127,23 @@ void TViewSearchTarget::BeginQuietWalk() {
 void TViewSearchTarget::EndQuietWalk() {
   Quiet = false;
   if (Held < 0) return;
-  StoreHeld();
   const int note = Held;
   const int start = HeldStart;
   const int end = HeldEnd;
+  if (Left && !View.SelectNote(note)) {
+    // The editor still shows the note left; the changes go to the document.
+    StoreHeld();
+    Held = -1;
+    View.SelectNote(View.GetCurrent());
+    return;
+  }
+  // The editor takes the note's changes as the user's own, not yet stored,
+  // as replacing in the editor would have left them.
   Held = -1;
-  if (View.SelectNote(note)) SetSelection(start, end);
+  if (HeldChanged) {
+    TEdit64& editor = View.GetEditor();
+    editor.SetText(HeldText);
+    editor.SetModified(true);
+  }
+  SetSelection(start, end);
 }

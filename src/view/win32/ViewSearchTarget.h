@@ -28,21 +28,23 @@ public:
   bool MakeCurrent(int index) override;
 
   // The edit control lays a note out afresh each time one is loaded, which
-  // can take tens of milliseconds for a long note, far longer than searching
-  // and replacing in it. So in a quiet walk the notes passed through are held
-  // here, each one's changes stored in the document as the walk leaves it,
-  // and only the note where the walk ends is loaded, with its selection.
+  // can take tens of milliseconds for a long note, and again for each
+  // replacement, far longer than searching and replacing in it. So in a
+  // quiet walk the notes it replaces in are held here, each one's changes
+  // stored in the document as the walk leaves it, and only the note where
+  // the walk ends goes into the editor, with its changes and selection.
   void BeginQuietWalk() override;
   void EndQuietWalk() override;
 
 private:
+  void Hold(int index, const std::string& text);
   // Stores the held note's text in the document when it changed.
   void StoreHeld();
 
   TVelView& View;
   std::string Text;
   bool Quiet = false;
-  bool Left = false;  // the quiet walk has left the view's current note
+  bool Left = false;  // the quiet walk has left the note it began in
   int Held = -1;      // the note held out of the editor, -1 for none
   std::string HeldText;
   bool HeldChanged = false;
