@@ -27,7 +27,7 @@ bool TSearchCommands::SelectionIsMatch(const std::string& text, int note, int st
 }
 
 bool TSearchCommands::FindNext(TUSearchTarget& target) {
-  if (!Current || !Current->IsValid()) return false;
+  if (!HasSearchString()) return false;
   const unsigned flags = SearchFlags(Config);
   const bool backward = (flags & SearchBackward) != 0;
   const int count = target.NoteCount();
@@ -104,7 +104,7 @@ void TSearchCommands::CmFind(TUSearchTarget& target, TUSearchUi& ui) {
 }
 
 void TSearchCommands::CmFindNext(TUSearchTarget& target, TUSearchUi& ui) {
-  if (!Current || !Current->IsValid())
+  if (!HasSearchString())
     ui.ShowError(IDS_NO_SEARCH_STRING, "", true);
   else if (!FindNextBusy(target, ui))
     ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
@@ -173,21 +173,6 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
   }
   if (!found) ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
   if (Config.ReplaceAll && !Config.PromptOnReplace) ui.ShowInformation(ReplacementsMadeText(count));
-}
-
-bool TSearchCommands::CommandEnabled(unsigned id, const TUSearchTarget& target, bool& known) const {
-  known = true;
-  switch (id) {
-    case CM_FIND:
-      return target.NoteCount() > 0;
-    case CM_REPLACE:
-      return target.CurrentNote() >= 0 && !target.IsReadOnly();
-    case CM_FIND_NEXT:
-      return Current && Current->IsValid() && target.NoteCount() > 0;
-    default:
-      known = false;
-      return false;
-  }
 }
 
 std::string ReplacementText(const std::string& replaceText, const std::string& matched) {

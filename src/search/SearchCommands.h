@@ -78,8 +78,8 @@ public:
   void CmFind(TUSearchTarget& target, TUSearchUi& ui);
   void CmReplace(TUSearchTarget& target, TUSearchUi& ui);
   void CmFindNext(TUSearchTarget& target, TUSearchUi& ui);
-  // Whether command id is usable; known is false for other commands.
-  bool CommandEnabled(unsigned id, const TUSearchTarget& target, bool& known) const;
+  // A valid search string for Find Next.
+  bool HasSearchString() const { return Current && Current->IsValid(); }
 
   // Finds the next match of the current search string and selects it:
   // first in the current note from the selection on (forwards passing over

@@ -281,8 +281,7 @@ TEST_F(SearchCommandsTest, FindThatEndsWithoutASearchString) {
     Search.CmFind(*Target, Ui);
     EXPECT_EQ(Ui.Shown, c.Shown);
     EXPECT_EQ(Search.SearchString(), nullptr);
-    bool known = false;
-    EXPECT_FALSE(Search.CommandEnabled(CM_FIND_NEXT, *Target, known));
+    EXPECT_FALSE(Search.HasSearchString());
     Search.CmFindNext(*Target, Ui);
     EXPECT_EQ(Ui.Shown.back(), "No search string (beep)");
     EXPECT_EQ(Selection(), "0:0-0");
@@ -300,39 +299,9 @@ TEST_F(SearchCommandsTest, FindWithAnInvalidExpression) {
   EXPECT_EQ(Ui.Shown, (Texts{"Invalid search string (beep)"}));
   ASSERT_NE(Search.SearchString(), nullptr);
   EXPECT_FALSE(Search.SearchString()->IsValid());
-  bool known = false;
-  EXPECT_FALSE(Search.CommandEnabled(CM_FIND_NEXT, *Target, known));
+  EXPECT_FALSE(Search.HasSearchString());
   Search.CmFindNext(*Target, Ui);
   EXPECT_EQ(Ui.Shown.back(), "No search string (beep)");
-}
-
-TEST_F(SearchCommandsTest, CommandsAreEnabled) {
-  const struct {
-    const char* Name;
-    Texts Notes;
-    bool ReadOnly;
-    bool SearchString;
-    bool Find, Replace, FindNext;
-  } cases[] = {
-      {"notes and a search string", {"a"}, false, true, true, true, true},
-      {"no search string", {"a"}, false, false, true, true, false},
-      {"read-only", {"a"}, true, true, true, false, true},
-      {"no notes", {}, false, true, false, false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Open(c.Notes, c.ReadOnly);
-    Search.SetSearchString(c.SearchString ? std::make_unique<TUSimpleSearchString>("a") : nullptr);
-    bool known = false;
-    EXPECT_EQ(Search.CommandEnabled(CM_FIND, *Target, known), c.Find);
-    EXPECT_TRUE(known);
-    EXPECT_EQ(Search.CommandEnabled(CM_REPLACE, *Target, known), c.Replace);
-    EXPECT_EQ(Search.CommandEnabled(CM_FIND_NEXT, *Target, known), c.FindNext);
-    EXPECT_TRUE(known);
-  }
-  bool known = true;
-  Search.CommandEnabled(CM_FIND + 10, *Target, known);
-  EXPECT_FALSE(known);
 }
 
 TEST(ReplacementText, EscapesAndTheMatchedText) {
