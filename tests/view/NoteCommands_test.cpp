@@ -123,6 +123,7 @@ struct TRecordingView {
   void CmSelectAll() { Ran = "select all"; }
   void CmFillText() { Ran = "fill text"; }
   void CmTimestamp() { Ran = "timestamp"; }
+  void CmPageSetup() { Ran = "page setup"; }
   void CmFileOptions() { Ran = "file options"; }
   void CmFind() { Ran = "find"; }
   void CmReplace() { Ran = "replace"; }
@@ -193,7 +194,7 @@ TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
       {CM_SELECT_ALL, "NNNNYYYNNNNNN"},  {CM_FILL_TEXT, "NNNNNYNNNNNNN"},
       {CM_TIMESTAMP, "NYNYYYNNNYNYN"},   {CM_OPTIONS_FILE, "YYYYYYYYYYYYY"},
       {CM_FIND, "NYYYYYYNNYYYN"},        {CM_REPLACE, "NYNYYYNNNNNYN"},
-      {CM_FIND_NEXT, "NNNNNNNNNNNYN"},
+      {CM_FIND_NEXT, "NNNNNNNNNNNYN"},   {CM_OPTIONS_PAGE, "YYYYYYYYYYYYY"},
   };
   for (const Case& c : cases) {
     const auto* row = FindCommand(ViewRows, c.Id);
@@ -210,13 +211,28 @@ TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
     unsigned Id;
     const char* Handler;
   } cases[] = {
-      {CM_NOTE_ADD, "add"},        {CM_NOTE_CUT, "cut"},        {CM_NOTE_COPY, "copy"},
-      {CM_NOTE_PASTE, "paste"},    {CM_NOTE_DELETE, "delete"},  {CM_NOTE_DUPLICATE, "duplicate"},
-      {CM_NOTE_RENAME, "rename"},  {CM_NOTE_REVERT, "revert"},  {CM_NOTE_FIRST, "move 391"},
-      {CM_NOTE_LAST, "move 392"},  {CM_NOTE_NEXT, "move 393"},  {CM_NOTE_PREVIOUS, "move 394"},
-      {CM_NOTE_BACK, "back"},      {CM_GOTO, "goto"},           {CM_SELECT_ALL, "select all"},
-      {CM_FILL_TEXT, "fill text"}, {CM_TIMESTAMP, "timestamp"}, {CM_OPTIONS_FILE, "file options"},
-      {CM_FIND, "find"},           {CM_REPLACE, "replace"},     {CM_FIND_NEXT, "find next"},
+      {CM_NOTE_ADD, "add"},
+      {CM_NOTE_CUT, "cut"},
+      {CM_NOTE_COPY, "copy"},
+      {CM_NOTE_PASTE, "paste"},
+      {CM_NOTE_DELETE, "delete"},
+      {CM_NOTE_DUPLICATE, "duplicate"},
+      {CM_NOTE_RENAME, "rename"},
+      {CM_NOTE_REVERT, "revert"},
+      {CM_NOTE_FIRST, "move 391"},
+      {CM_NOTE_LAST, "move 392"},
+      {CM_NOTE_NEXT, "move 393"},
+      {CM_NOTE_PREVIOUS, "move 394"},
+      {CM_NOTE_BACK, "back"},
+      {CM_GOTO, "goto"},
+      {CM_SELECT_ALL, "select all"},
+      {CM_FILL_TEXT, "fill text"},
+      {CM_TIMESTAMP, "timestamp"},
+      {CM_OPTIONS_FILE, "file options"},
+      {CM_OPTIONS_PAGE, "page setup"},
+      {CM_FIND, "find"},
+      {CM_REPLACE, "replace"},
+      {CM_FIND_NEXT, "find next"},
   };
   for (const auto& c : cases) {
     TRecordingView view;
@@ -268,9 +284,9 @@ TEST(EditCommandEnabled, FollowsTheEditorsState) {
 // The view greys the editor's commands: they reach it only while the
 // editor, which answers them itself, has not got the focus.
 TEST(CommandEnabled, LeavesOtherCommandsUnanswered) {
-  // Print, help and the option dialogs still to come are the application's
-  // for now.
-  for (unsigned id : {0u, 554u, 24337u, 24381u, 301u + 10000u, 551u, 552u, 553u}) {
+  // Help and the option dialogs still to come are the application's for
+  // now; printing stays the application's.
+  for (unsigned id : {0u, 554u, 24337u, 24381u, 301u + 10000u, 551u, 552u}) {
     EXPECT_EQ(FindCommand(ViewRows, id), nullptr) << id;
     EXPECT_EQ(FindCommand(EditorRows, id), nullptr) << id;
   }

@@ -554,6 +554,7 @@ TEST_F(ViewCommandsTest, EnablingRulesFollowTheDocumentAndEditor) {
       {CM_REPLACE, "N", "Y", "Y", "N"},
       // Nothing has been searched for.
       {CM_FIND_NEXT, "N", "N", "N", "N"},
+      {CM_OPTIONS_PAGE, "Y", "Y", "Y", "Y"},
       // Commands still to come are the application's to grey.
       {CM_OPTIONS_AUTODIAL, "-", "-", "-", "-"},
       {CM_FILE_PRINT, "-", "-", "-", "-"},
