@@ -132,4 +132,8 @@
 #define IDC_NEW_TEXT 232
 #define IDC_PROMPT 234
 
+/* Encryption: the level in File Options (IDD_FILE_OPTIONS) */
+#define IDC_LEVEL_STRONG 112
+#define IDC_LEVEL_COMPATIBLE 113
+
 #endif
