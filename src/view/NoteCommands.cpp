@@ -133,3 +133,7 @@ bool CurrentWithSelection(const TNoteCommandState& state) {
 bool ClipboardHasText(const TNoteCommandState& state) {
   return state.ClipboardHasText;
 }
+
+bool HasNotesAndSearchString(const TNoteCommandState& state) {
+  return HasNotes(state) && state.HasSearchString;
+}

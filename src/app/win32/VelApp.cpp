@@ -41,9 +41,8 @@ constexpr int SeparatorWidth = 6;
 // The application's commands. Those whose handlers are still to be written
 // are greyed, in the menu and on the tool bar alike, so that nothing the
 // user can choose does nothing; a row gets its handler when the command
-// comes, and those of the view (Find, Replace, Find Next) move to the
-// view's table then. The Help menu's commands are always usable: without
-// help they fail quietly.
+// comes. The Help menu's commands are always usable: without help they
+// fail quietly.
 const TCommandRow<VelApp, VelApp> AppCommands[] = {
     {CmStartupOpen, &VelApp::StartupOpen},
     {CmBarSettingsChanged, &VelApp::ApplyBarSettings},
@@ -53,9 +52,6 @@ const TCommandRow<VelApp, VelApp> AppCommands[] = {
     {CM_FILE_PRINT, &VelApp::CmPrint, VelApp::CanPrint},
     {CM_FILE_PREVIEW, &VelApp::CmPrintPreview, VelApp::CanPrint},
     {CM_FILE_PRINT_SETUP, &VelApp::CmPrintSetup, VelApp::CanSetUpPrinter},
-    {CM_FIND, nullptr},
-    {CM_REPLACE, nullptr},
-    {CM_FIND_NEXT, nullptr},
 };
 
 // The exit status of a -p run that printed nothing.
