@@ -560,8 +560,7 @@ TEST_F(ViewCommandsTest, EnablingRulesFollowTheDocumentAndEditor) {
       {CM_OPTIONS_EDITOR, "Y", "Y", "Y", "Y"},
       {CM_OPTIONS_AUTODIAL, "Y", "Y", "Y", "Y"},
       {CM_AUTODIAL, "N", "N", "Y", "Y"},
-      // Commands still to come are the application's to grey.
-      {CM_OPTIONS_AUTODIAL, "-", "-", "-", "-"},
+      // The application's and the document manager's: the view leaves them.
       {CM_FILE_PRINT, "-", "-", "-", "-"},
       {CM_HELP_CONTENTS, "-", "-", "-", "-"},
       {CM_FILE_SAVE, "-", "-", "-", "-"},
