@@ -43,6 +43,9 @@ public:
   // Sends the item's new value to every client linked to it.
   void PostAdvise(const std::string& topic, const std::string& item);
 
+  // Where the vocabulary is registered; removing a topic goes through
+  // RemoveTopic, which ends its conversations.
+  TDdeRegistry& Registry() { return Served; }
   const TDdeRegistry& Registry() const { return Served; }
 
   // The callback's work: the running server's answer to one transaction.
