@@ -1,0 +1,53 @@
+# shellcheck shell=bash
+# Sourced by the package tests: their failures and verdict, the version in
+# the name of what tools/package built, and a Wine prefix of their own.
+
+failures=0
+scenario=
+fail() {
+  echo "FAIL${scenario:+ [$scenario]}: $*" >&2
+  failures=$((failures + 1))
+}
+# Ends the test NAME with its verdict.
+finish() {
+  if [ $failures -ne 0 ]; then
+    echo "$1: $failures checks failed" >&2
+    exit 1
+  fi
+  echo "$1: every check passed"
+  exit 0
+}
+
+# The VERSION of dist/vel-VERSION-win32.zip.
+zip_version() {
+  local name
+  name=$(basename "$1")
+  name=${name#vel-}
+  echo "${name%-win32.zip}"
+}
+
+# A fresh Wine prefix in WORK/wine for one test, with a wineserver and an X
+# display of its own that end with the test, so that its windows meet no
+# other test's.
+start_prefix() {
+  local work=$1
+  [ -n "$work" ] && [ "$work" != / ] || { echo "no scratch folder" >&2; return 1; }
+  rm -rf "$work"
+  mkdir -p "$work"
+  # Xvfb picks a free display itself and writes its number.
+  Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>/dev/null &
+  package_xvfb=$!
+  trap 'wineserver -k >/dev/null 2>&1; kill "$package_xvfb" 2>/dev/null; wait "$package_xvfb" 2>/dev/null' EXIT
+  for _ in $(seq 1 100); do
+    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+    sleep 0.05
+  done
+  grep -q '^[0-9]' "$work/display" || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=:$(head -n 1 "$work/display")
+  export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wineserver -p >/dev/null 2>&1
+  wineboot -i >/dev/null 2>&1 || { echo "wineboot failed in $WINEPREFIX" >&2; return 1; }
+  # No window manager on that display: unmanaged windows spare Wine's wait
+  # for one whenever a window goes away.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+}
