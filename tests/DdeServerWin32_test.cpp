@@ -61,29 +61,15 @@ TEST_F(DdeServerWin32, WildConnectsByTheRawProtocol) {
 TEST_F(DdeServerWin32, SystemItems) {
   const HCONV system = Client.Connect("System");
   ASSERT_NE(system, nullptr);
-  struct TCase {
-    HCONV Conversation;
-    std::string Item;
-    std::string Bytes;
-  };
-  const std::vector<TCase> cases = {
-      {system, "Topics", Sent("Editor\tSystem")},
-      {system, "SysItems", Sent("Version\tProtocols\tSysItems\tTopics\tFormats\tTopicItemList")},
-      {system, "TopicItemList",
-       Sent("Version\tProtocols\tSysItems\tTopics\tFormats\tTopicItemList")},
-      {system, "Formats", Sent("TEXT")},
-      {system, "Protocols", Sent("Execute Control 1")},
-      {system, "Version", Sent("1.2.0")},
+  ExpectReplies(Client, SystemReplies(system));
+  const std::vector<TReplyCase> topicCases = {
       {system, "VERSION", Sent("1.2.0")},
       {Editor, "TopicItemList",
        Sent("PokeOnly\tExported\tWaiting\tLog\tValue\tFormats\tTopicItemList")},
       {Editor, "Formats", Sent("TEXT")},
       {system, "Value", NoData},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Item);
-    EXPECT_EQ(Client.Request(c.Conversation, c.Item), c.Bytes);
-  }
+  ExpectReplies(Client, topicCases);
   // Only as text.
   EXPECT_EQ(Client.Request(system, "Topics", CF_OEMTEXT), NoData);
   EXPECT_EQ(Client.Request(Editor, "Value", CF_UNICODETEXT), NoData);

@@ -168,6 +168,22 @@ inline TVelctlRun RunVelctl(const std::string& arguments,
   return RunVelctlAt(VelctlPath(), arguments, input);
 }
 
+// A velctl watch has its link once a poke reaches it: pokes until the
+// watcher prints, then lets the late advise messages in. False when it ends
+// or prints nothing within 10 s.
+template <typename TPoke>
+bool PokeUntilLinked(TChildProcess& watcher, TPoke poke) {
+  const bool linked = PumpUntil(
+      [&] {
+        poke();
+        PumpMessages(50);
+        return !watcher.Output().empty() || watcher.ExitCode() != STILL_ACTIVE;
+      },
+      10000);
+  PumpMessages(200);
+  return linked && watcher.ExitCode() == STILL_ACTIVE;
+}
+
 // The test server, started and serving "vel32" while the object lives.
 class TTestServer {
 public:
@@ -410,3 +426,27 @@ private:
     return servers;
   }
 };
+
+// A request and every byte of its reply (NoData for none).
+struct TReplyCase {
+  HCONV Conversation;
+  std::string Item;
+  std::string Bytes;
+};
+// Expects each request to get its reply from `client`.
+inline void ExpectReplies(TRawClient& client, const std::vector<TReplyCase>& cases) {
+  for (const TReplyCase& c : cases) {
+    SCOPED_TRACE(c.Item);
+    EXPECT_EQ(client.Request(c.Conversation, c.Item), c.Bytes);
+  }
+}
+// The System topic's items as every server of the program's service has
+// them, "Version" included.
+inline std::vector<TReplyCase> SystemReplies(HCONV system) {
+  const std::string items = "Version\tProtocols\tSysItems\tTopics\tFormats\tTopicItemList";
+  return {
+      {system, "Topics", Sent("Editor\tSystem")},       {system, "SysItems", Sent(items)},
+      {system, "TopicItemList", Sent(items)},           {system, "Formats", Sent("TEXT")},
+      {system, "Protocols", Sent("Execute Control 1")}, {system, "Version", Sent("1.2.0")},
+  };
+}
