@@ -117,15 +117,18 @@ public:
     if (TVelDocument* document = Document()) document->SetDirty(false);
   }
   bool OpenDocument(const std::string& path, bool readOnly) override {
-    if (path.empty()) return false;
-    const std::string full = FullPath(path);
-    TDocument* opened = DocManager.OpenDocument(full, readOnly);
-    const auto* file = dynamic_cast<const TFileDocument*>(opened);
-    // A current document that refused to close is returned as it was.
-    const bool done = file && sys::EqualIgnoringCase(file->DocPath(), full);
+    const std::string beforePath = PathOf(DocManager.GetCurrentDoc());
+    // An empty path lets the user choose in the open dialog.
+    const std::string full = path.empty() ? path : FullPath(path);
+    const std::string openedPath = PathOf(DocManager.OpenDocument(full, readOnly));
+    // A current document that refused to close is returned as it was, and
+    // so is the one a cancelled dialog leaves.
+    const bool done = path.empty() ? !openedPath.empty() && openedPath != beforePath
+                                   : sys::EqualIgnoringCase(openedPath, full);
     KeepADocument();
     return done;
   }
+
   bool WriteDocument(const std::string& path) override {
     TVelDocument* document = Document();
     if (!document) return false;
@@ -159,6 +162,10 @@ public:
 
 private:
   TVelDocument* Document() const { return DocManager.GetCurrentVelDoc(); }
+  static std::string PathOf(const TDocument* document) {
+    const auto* file = dynamic_cast<const TFileDocument*>(document);
+    return file ? file->DocPath() : std::string();
+  }
   // Null while the view has no window (at the end of the run).
   TVelView* View() const {
     auto* view = dynamic_cast<TVelView*>(DocManager.GetCurrentView());
