@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/win32/AboutDlg.h"
+#include "app/win32/VelAutomation.h"
 #include "app/win32/VelFrame.h"
 #include "config/UserConfig.h"
 #include "config/win32/Settings.h"
@@ -88,6 +89,7 @@ VelApp::VelApp(int argc, const char* const* argv)
 }
 
 VelApp::~VelApp() {
+  Automation.reset();
   // The document and its view go before the frame they live in.
   SetCommandTarget(nullptr);
   DocManager.reset();
@@ -108,6 +110,9 @@ bool VelApp::InitInstance() {
   if (!TApplication::InitInstance()) return false;
   TVelFrame* frame = GetFrame();
   DragAcceptFiles(frame->GetHandle(), TRUE);
+  // Without DDE the program runs on, only not driven from outside.
+  Automation = std::make_unique<TVelAutomation>(*DocManager, *frame);
+  Automation->Start();
   ApplyBarSettings();
   frame->PostMessage(WM_COMMAND, MAKEWPARAM(CmStartupOpen, 0), 0);
   return true;
@@ -254,6 +259,8 @@ void VelApp::ShowAbout() {
 }
 
 int VelApp::TermInstance(int status) {
+  // No client may see the document go, nor keep the settings from being saved.
+  Automation.reset();
   status = TApplication::TermInstance(status);
   SaveSettings();
   return status;
