@@ -45,9 +45,9 @@ start_prefix() {
   grep -q '^[0-9]' "$work/display" || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=:$(head -n 1 "$work/display")
   export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # A pristine prefix (no window manager on that display: its windows are
+  # unmanaged), cloned from the template that the other tests share.
+  "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-prefix" --fresh "$WINEPREFIX" || return 1
   wineserver -p >/dev/null 2>&1
   wineboot -i >/dev/null 2>&1 || { echo "wineboot failed in $WINEPREFIX" >&2; return 1; }
-  # No window manager on that display: unmanaged windows spare Wine's wait
-  # for one whenever a window goes away.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 }
