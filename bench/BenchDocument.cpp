@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/Csv.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -87,7 +89,7 @@ int WriteBenchDocument(const std::string& path, bool encrypted) {
   file.DocTitle = "Benchmark document";
   file.Encrypted = encrypted;
   if (encrypted) file.Password = BenchPassword;
-  return file.WriteNotes(path);
+  return WriteNotes(file, path);
 }
 
 bool WriteImportFile(const std::string& path, TImportOrder order) {
@@ -104,7 +106,7 @@ bool WriteImportFile(const std::string& path, TImportOrder order) {
   // Written in title order, one record per line; then the lines are put in
   // the order asked for.
   TVelFile file(&notes);
-  if (file.WriteCsv(path) != StatusOk) return false;
+  if (WriteCsv(file, path) != StatusOk) return false;
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return false;
   std::string bytes;

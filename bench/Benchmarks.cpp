@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "BenchDocument.h"
+#include "exchange/Csv.h"
 #include "files/Cipher.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
 #include "model/NoteArray.h"
@@ -48,7 +50,7 @@ const std::string& DocumentFile() {
     const std::string made = BenchDir() + "/bench-document.vel";
     TVelFile file(&BenchDocument());
     file.DocTitle = "Benchmark document";
-    if (file.WriteNotes(made) != StatusOk) {
+    if (WriteNotes(file, made) != StatusOk) {
       std::fprintf(stderr, "vel_bench: cannot write %s\n", made.c_str());
       std::exit(1);
     }
@@ -174,7 +176,7 @@ void BM_WriteDocument(benchmark::State& state) {
   const std::string path = BenchDir() + "/bench-write.vel";
   for (auto _ : state) {
     TVelFile file(&BenchDocument());
-    if (file.WriteNotes(path) != StatusOk) state.SkipWithError("the writer failed");
+    if (WriteNotes(file, path) != StatusOk) state.SkipWithError("the writer failed");
   }
   state.SetBytesProcessed(state.iterations() * FileSize(path));
   sys::Files().Delete(path);
@@ -183,12 +185,12 @@ BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One reader over one file into an empty document, per iteration.
 void TimeRead(benchmark::State& state, const std::string& path,
-              int (TVelFile::*read)(const std::string&)) {
+              int (*read)(TVelFile& file, const std::string& name)) {
   TBenchSink sink;
   for (auto _ : state) {
     auto notes = std::make_unique<TNoteArray>();
     TVelFile file(notes.get(), &sink);
-    if ((file.*read)(path) != StatusOk || notes->Count() != BenchNoteCount)
+    if (read(file, path) != StatusOk || notes->Count() != BenchNoteCount)
       state.SkipWithError("the reader failed");
     // Freeing the notes is the document's business, not the read's.
     state.PauseTiming();
@@ -199,7 +201,7 @@ void TimeRead(benchmark::State& state, const std::string& path,
 }
 
 void BM_ReadDocument(benchmark::State& state) {
-  TimeRead(state, DocumentFile(), &TVelFile::ReadNotes);
+  TimeRead(state, DocumentFile(), ReadNotes);
 }
 BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -216,7 +218,7 @@ const std::string& EncryptedFile() {
 }
 
 void BM_ReadEncrypted(benchmark::State& state) {
-  TimeRead(state, EncryptedFile(), &TVelFile::ReadNotes);
+  TimeRead(state, EncryptedFile(), ReadNotes);
 }
 BENCHMARK(BM_ReadEncrypted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -238,7 +240,7 @@ const std::string& ImportFile(TImportOrder order) {
 // 8000 short notes read from CSV into an empty document, as Insert does.
 void BM_Import(benchmark::State& state) {
   const TImportOrder order = static_cast<TImportOrder>(state.range(0));
-  TimeRead(state, ImportFile(order), &TVelFile::ReadCsv);
+  TimeRead(state, ImportFile(order), ReadCsv);
   state.SetLabel(ImportOrderNames[int(order)]);
 }
 BENCHMARK(BM_Import)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "sys/SysFiles.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   const long before = PeakResidentKb();
   TNoteArray notes;
   TVelFile file(&notes);
-  const int status = file.ReadNotes(path);
+  const int status = ReadNotes(file, path);
   const long after = PeakResidentKb();
   if (status != StatusOk) {
     std::fprintf(stderr, "vel_readmem: reading %s: %s\n", path.c_str(), StatusMeaning(status));

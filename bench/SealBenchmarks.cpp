@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchDocument.h"
+#include "files/NativeFormat.h"
 #include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
@@ -40,7 +41,7 @@ std::string PlainFile() {
 int WritePlain(const std::string& path) {
   TVelFile file(&BenchDocument());
   file.DocTitle = "Benchmark document";
-  return file.WriteNotes(path);
+  return WriteNotes(file, path);
 }
 
 // The records a plain file of the document holds after its header: what a
@@ -193,7 +194,7 @@ void BM_ReadPlain(benchmark::State& state) {
   for (auto _ : state) {
     auto notes = std::make_unique<TNoteArray>();
     TVelFile file(notes.get());
-    if (file.ReadNotes(PlainFile()) != StatusOk || notes->Count() != BenchNoteCount)
+    if (ReadNotes(file, PlainFile()) != StatusOk || notes->Count() != BenchNoteCount)
       state.SkipWithError("the reader failed");
     // Freeing the notes is the document's business, not the read's.
     state.PauseTiming();

@@ -10,6 +10,11 @@
 #include "FuzzSink.h"
 #include "MemoryFiles.h"
 #include "config/UserConfig.h"
+#include "exchange/Cardfile.h"
+#include "exchange/Csv.h"
+#include "exchange/DocumentFormats.h"
+#include "exchange/TextFormat.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -23,11 +28,11 @@ const char* const InputName = "input";
 
 int Read(TVelFile& file, const std::string& name) {
   static const std::string reader = FUZZ_READER;
-  if (reader == "native") return file.ReadNotes(name);
-  if (reader == "cardfile") return file.ReadCards(name);
-  if (reader == "csv") return file.ReadCsv(name);
-  if (reader == "text") return file.ReadText(name);
-  return file.ReadAny(name, TVelFormat::AllFiles);
+  if (reader == "native") return ReadNotes(file, name);
+  if (reader == "cardfile") return ReadCards(file, name);
+  if (reader == "csv") return ReadCsv(file, name);
+  if (reader == "text") return ReadText(file, name);
+  return DocumentFormats().ReadAny(file, name, TVelFormat::AllFiles);
 }
 
 TMemoryFiles& Files() {

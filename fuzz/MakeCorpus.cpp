@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/DocumentFormats.h"
 #include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     file.Encrypted = w.Encrypted;
     file.Password = "fuzz";  // what the targets' sink answers
     const fs::path path = scratch / "seed";
-    if (file.WriteFormat(path.string(), w.Format) != StatusOk) {
+    if (DocumentFormats().WriteFormat(file, path.string(), w.Format) != StatusOk) {
       std::fprintf(stderr, "fuzz_make_corpus: writing %s failed\n", w.Seed);
       ok = false;
       continue;

@@ -22,6 +22,8 @@
 #include "BenchDocument.h"
 #include "BenchStats.h"
 #include "VelDriver.h"
+#include "exchange/DocumentFormats.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/resource.h"
@@ -151,7 +153,7 @@ bool RunPaste(const std::string& folder, int runs) {
     }
   }
   TVelFile file(&notes);
-  if (!Exists(document) && file.WriteNotes(document) != StatusOk) {
+  if (!Exists(document) && WriteNotes(file, document) != StatusOk) {
     std::fprintf(stderr, "vel_wine_bench: cannot write %s\n", document.c_str());
     return false;
   }
@@ -185,7 +187,7 @@ bool RunSave(const std::string& folder, int runs) {
   TNoteArray notes;
   MakeBenchDocument(notes);
   TVelFile file(&notes);
-  if (file.WriteNotes(document) != StatusOk) {
+  if (WriteNotes(file, document) != StatusOk) {
     std::fprintf(stderr, "vel_wine_bench: cannot write %s\n", document.c_str());
     return false;
   }
@@ -212,7 +214,7 @@ bool RunSave(const std::string& folder, int runs) {
     if (fresh) DeleteFileA(copy.c_str());
     TVelFile writer(&notes);
     const double start = BenchNow();
-    const int status = writer.WriteNotes(copy);
+    const int status = WriteNotes(writer, copy);
     const double seconds = BenchNow() - start;
     if (status != StatusOk) {
       error = StatusMeaning(status);
@@ -243,7 +245,7 @@ double TimeRead(const std::string& path, TVelFormat format, std::string& error) 
   TBenchSink sink;
   TVelFile file(notes.get(), &sink);
   const double start = BenchNow();
-  const int status = file.ReadFormat(path, format);
+  const int status = DocumentFormats().ReadFormat(file, path, format);
   const double seconds = BenchNow() - start;
   if (status != StatusOk || notes->Count() != BenchNoteCount) {
     error = std::string("reading ") + path + ": " + StatusMeaning(status);

@@ -14,10 +14,7 @@ int LocaleDistanceUnit = DistanceUnitTwips;
 
 namespace {
 
-TUHistoryList* RecentFiles = nullptr;
-
 const char* const IgnoreCrcName = "Ignore-CRC";
-const char* const RecentFilesName = "MRU-List";
 
 // The option dialogs accept only these ranges, and the code that uses the
 // values relies on them (a column count of 0 divides by zero, a port index
@@ -156,15 +153,8 @@ void TSearchConfig::ResetOptions() {
   IgnoreCase = true;
 }
 
-void SetRecentFileList(TUHistoryList* list) {
-  RecentFiles = list;
-}
-
-TUHistoryList* RecentFileList() {
-  return RecentFiles;
-}
-
-void LoadSettings(const TConfigKeyOpener& openKey, bool metricLocale) {
+void LoadSettings(const TConfigKeyOpener& openKey, bool metricLocale,
+                  const TMoreSettings& loadMore) {
   std::unique_ptr<TUConfigKey> key = openKey(true);
 
   MetricLocale = metricLocale;
@@ -185,10 +175,10 @@ void LoadSettings(const TConfigKeyOpener& openKey, bool metricLocale) {
   ReadPrinter(*key, PrinterConfig);
   ReadAutodial(*key, AutodialConfig);
   ReadSearch(*key, SearchConfig);
-  if (RecentFiles != nullptr) RecentFiles->Load(*key, RecentFilesName);
+  if (loadMore) loadMore(*key);
 }
 
-void SaveSettings(const TConfigKeyOpener& openKey) {
+void SaveSettings(const TConfigKeyOpener& openKey, const TMoreSettings& saveMore) {
   std::unique_ptr<TUConfigKey> key = openKey(false);
   if (!key) return;
 
@@ -197,5 +187,5 @@ void SaveSettings(const TConfigKeyOpener& openKey) {
   WritePrinter(*key, PrinterConfig);
   WriteAutodial(*key, AutodialConfig);
   WriteSearch(*key, SearchConfig);
-  if (RecentFiles != nullptr) RecentFiles->Save(*key, RecentFilesName);
+  if (saveMore) saveMore(*key);
 }

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/HistoryList.h"
 #include "config/Font.h"
+#include "config/HistoryList.h"
 #include "config/Rect.h"
 
 class TUConfigKey;
@@ -108,19 +108,18 @@ enum : int { DistanceUnitTwips = 1, DistanceUnitInches = 2, DistanceUnitCentimet
 extern bool MetricLocale;
 extern int LocaleDistanceUnit;
 
-// The recent-file list that LoadSettings fills and SaveSettings stores under
-// "MRU-List". The document manager owns it and sets it here before
-// LoadSettings; null (the default) skips it.
-void SetRecentFileList(TUHistoryList* list);
-TUHistoryList* RecentFileList();
-
 // Opens the settings store: read-only for loading (an invalid key when the
 // store does not exist), writable for saving (created when missing).
 using TConfigKeyOpener = std::function<std::unique_ptr<TUConfigKey>(bool readOnly)>;
 
+// Settings that the layers above keep themselves in the same store (the
+// application's recent files), read or written after the records.
+using TMoreSettings = std::function<void(TUConfigKey& key)>;
+
 // Reads every setting; a value that is missing, of the wrong type or out of
 // the range the option dialogs allow keeps its current value. The search
 // options are reset to their defaults.
-void LoadSettings(const TConfigKeyOpener& openKey, bool metricLocale);
+void LoadSettings(const TConfigKeyOpener& openKey, bool metricLocale,
+                  const TMoreSettings& loadMore = nullptr);
 // Writes every setting except "Ignore-CRC"; unset fonts are not written.
-void SaveSettings(const TConfigKeyOpener& openKey);
+void SaveSettings(const TConfigKeyOpener& openKey, const TMoreSettings& saveMore = nullptr);

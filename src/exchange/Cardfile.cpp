@@ -1,5 +1,5 @@
-// Card files: "MGC" and "RRG" read, "MGC" written without pictures. A card's
-// index line becomes the note's title and its text the note's text.
+#include "exchange/Cardfile.h"
+
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -9,7 +9,6 @@
 #include "files/FileStream.h"
 #include "files/LittleEndian.h"
 #include "files/Progress.h"
-#include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
 
@@ -119,25 +118,21 @@ std::size_t CardTextLength(const TVelNote& note) {
 
 }  // namespace
 
-int TVelFile::ReadCards(const std::string& name) {
-  if (!TakeFileTimes(name)) return StatusCannotOpen;
-  bool readOnly = false;
-  std::unique_ptr<TUInStream> in = OpenInput(name, false, readOnly);
-  if (!in) return StatusCannotOpen;
-  if (readOnly) OpenedReadOnly = true;
-
-  char signature[3];
+int ReadCards(TVelFile& file, const std::string& name) {
+  int opening;
+  std::string signature;
+  std::unique_ptr<TUInStream> in = file.OpenForReading(name, false, 3, signature, opening);
+  if (!in) return opening;
   // Too short for a signature is too short to be a card file.
-  if (!ReadBytes(*in, signature, sizeof signature))
-    return in->bad() ? StatusReadError : StatusNotThisFormat;
+  if (signature.size() < 3) return StatusNotThisFormat;
   in->seekg(0, std::ios_base::end);
   const std::streamoff fileSize = in->tellg();
   in->seekg(0);
   if (fileSize < 0 || in->fail()) return StatusReadError;
   bool newVariant;
-  if (std::memcmp(signature, "MGC", 3) == 0)
+  if (signature == "MGC")
     newVariant = false;
-  else if (std::memcmp(signature, "RRG", 3) == 0)
+  else if (signature == "RRG")
     newVariant = true;
   else
     return StatusNotThisFormat;
@@ -145,7 +140,7 @@ int TVelFile::ReadCards(const std::string& name) {
   const std::uint32_t indexStart = newVariant ? NewIndexStart : OldIndexStart;
   std::uint16_t cardCount;
   if (!Skip(*in, indexStart - 2) || !ReadU16(*in, cardCount)) return StatusReadError;
-  TUProgress progress(Parent, LoadText(IDS_PROGRESS_CARDS_READ), cardCount);
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_CARDS_READ), cardCount);
 
   // Every offset and length below comes from the file. A card lies after
   // the index and inside the file, and no two cards share text; so the
@@ -177,30 +172,30 @@ int TVelFile::ReadCards(const std::string& name) {
     }
 
     std::uint16_t textLength;
-    if (!ReadU16(*in, textLength) || !ReadBuffer.Resize(textLength)) return StatusReadError;
+    if (!ReadU16(*in, textLength) || !file.ReadBuffer.Resize(textLength)) return StatusReadError;
     if (textLength > 0) {
       const std::streamoff textStart = in->tellg();
       if (textStart < 0) return StatusReadError;
       const std::streamoff textEnd = textStart + textLength;
       if (textEnd > fileSize) return StatusReadError;
       if (Overlaps(texts, textStart, textEnd)) return StatusDamaged;
-      if (!ReadBytes(*in, ReadBuffer.Data(), textLength)) return StatusReadError;
+      if (!ReadBytes(*in, file.ReadBuffer.Data(), textLength)) return StatusReadError;
       texts.emplace(textStart, textEnd);
     }
     auto note = std::make_unique<TVelNote>(EntryTitle(entry), std::string());
     if (textLength > 0)
-      note->SetText(ReadBuffer.Data(), LengthToNul(ReadBuffer.Data(), textLength));
-    if (Notes->Add(note) < 0) return StatusDocumentFull;
+      note->SetText(file.ReadBuffer.Data(), LengthToNul(file.ReadBuffer.Data(), textLength));
+    if (file.Notes->Add(note) < 0) return StatusDocumentFull;
     progress.Update(i + 1);
   }
   return graphicsSkipped ? StatusGraphicsSkipped : StatusOk;
 }
 
-int TVelFile::WriteCards(const std::string& name) {
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, CreateNew);
+int WriteCards(TVelFile& file, const std::string& name) {
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, file.CreateNew);
   if (!out) return StatusCannotCreate;
-  const unsigned count = Notes->Count();
-  TUProgress progress(Parent, LoadText(IDS_PROGRESS_WRITING), count);
+  const unsigned count = file.Notes->Count();
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_WRITING), count);
   progress.Update(0);
 
   char header[5];
@@ -211,7 +206,7 @@ int TVelFile::WriteCards(const std::string& name) {
 
   std::uint32_t dataOffset = OldIndexStart + static_cast<std::uint32_t>(EntrySize * count);
   for (unsigned i = 0; i < count; ++i) {
-    const TVelNote& note = *Notes->At(i);
+    const TVelNote& note = *file.Notes->At(i);
     char entry[EntrySize] = {};
     PutU32(entry + EntryOffsetAt, dataOffset);
     std::memcpy(entry + EntryTitleAt, note.Title.data(),
@@ -223,7 +218,7 @@ int TVelFile::WriteCards(const std::string& name) {
   }
 
   for (unsigned i = 0; i < count; ++i) {
-    const TVelNote& note = *Notes->At(i);
+    const TVelNote& note = *file.Notes->At(i);
     const std::size_t textLength = CardTextLength(note);
     char cardHeader[4] = {};
     PutU16(cardHeader + 2, static_cast<std::uint16_t>(textLength));

@@ -1,11 +1,10 @@
-// Comma-separated values: one line per note, the title first and then one
-// field per line of text. Written files quote every field.
+#include "exchange/Csv.h"
+
 #include <cstdint>
 #include <string>
 
 #include "files/FileStream.h"
 #include "files/Progress.h"
-#include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
 
@@ -155,33 +154,32 @@ void FormatRecord(const TVelNote& note, std::string& record) {
 
 }  // namespace
 
-int TVelFile::ReadCsv(const std::string& name) {
-  if (!TakeFileTimes(name)) return StatusCannotOpen;
-  bool readOnly = false;
-  std::unique_ptr<TUInStream> in = OpenInput(name, true, readOnly);
-  if (!in) return StatusCannotOpen;
-  if (readOnly) OpenedReadOnly = true;
+int ReadCsv(TVelFile& file, const std::string& name) {
+  int opening;
+  std::string nothing;
+  std::unique_ptr<TUInStream> in = file.OpenForReading(name, true, 0, nothing, opening);
+  if (!in) return opening;
 
   // Any file reads as CSV; malformed lines only change where fields are cut.
   // An empty line ends the import.
-  TUProgress progress(Parent, LoadText(IDS_PROGRESS_CSV_READ), 0);
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_CSV_READ), 0);
   TCsvField field;
   std::uint32_t count = 0;
   while (std::unique_ptr<TVelNote> note = ReadRecord(*in, field)) {
-    if (Notes->Add(note) < 0) return StatusDocumentFull;
+    if (file.Notes->Add(note) < 0) return StatusDocumentFull;
     progress.Update(++count);
   }
   return in->bad() ? StatusReadError : StatusOk;
 }
 
-int TVelFile::WriteCsv(const std::string& name) {
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, true, CreateNew);
+int WriteCsv(TVelFile& file, const std::string& name) {
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, true, file.CreateNew);
   if (!out) return StatusCannotCreate;
-  const unsigned count = Notes->Count();
-  TUProgress progress(Parent, LoadText(IDS_PROGRESS_CSV_WRITE), count);
+  const unsigned count = file.Notes->Count();
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_CSV_WRITE), count);
   std::string record;
   for (unsigned i = 0; i < count; ++i) {
-    FormatRecord(*Notes->At(i), record);
+    FormatRecord(*file.Notes->At(i), record);
     out->write(record.data(), static_cast<std::streamsize>(record.size()));
     if (!*out) return StatusWriteError;
     progress.Update(i + 1);

@@ -1,5 +1,3 @@
-// Plain-text files: notes separated by form-feed lines, the first line of
-// each section its title.
 #include "exchange/TextFormat.h"
 
 #include <cstdint>
@@ -8,7 +6,6 @@
 
 #include "files/FileStream.h"
 #include "files/Progress.h"
-#include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
 
@@ -135,45 +132,37 @@ std::unique_ptr<TVelNote> ReadTextNote(std::istream& in) {
   return note;
 }
 
-int TVelFile::ReadText(const std::string& name) {
-  if (!TakeFileTimes(name)) return StatusCannotOpen;
-  bool readOnly = false;
-  std::unique_ptr<TUInStream> in = OpenInput(name, true, readOnly);
-  if (!in) return StatusCannotOpen;
-  if (readOnly) OpenedReadOnly = true;
-
-  for (int i = 0; i < TextCheckSize; ++i) {
-    const std::istream::int_type c = in->get();
-    if (c == Eof) break;
-    if (IsControl(c) && !IsWhite(c)) return StatusNotThisFormat;
+int ReadText(TVelFile& file, const std::string& name) {
+  int opening;
+  std::string start;
+  std::unique_ptr<TUInStream> in = file.OpenForReading(name, true, TextCheckSize, start, opening);
+  if (!in) return opening;
+  for (const char c : start) {
+    const std::istream::int_type code = static_cast<unsigned char>(c);
+    if (IsControl(code) && !IsWhite(code)) return StatusNotThisFormat;
   }
-  if (in->bad()) return StatusReadError;
-  // A file shorter than the check has hit its end: start again from a clean state.
-  in->clear();
-  in->seekg(0);
-  if (in->fail()) return StatusReadError;
 
-  TUProgress progress(Parent, LoadText(IDS_PROGRESS_TEXT_READ), 0);
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_TEXT_READ), 0);
   SkipFormFeed(*in);
   std::uint32_t count = 0;
   while (std::unique_ptr<TVelNote> note = ReadTextNote(*in)) {
-    if (Notes->Add(note) < 0) return StatusDocumentFull;
+    if (file.Notes->Add(note) < 0) return StatusDocumentFull;
     progress.Update(++count);
   }
   return in->bad() ? StatusReadError : StatusOk;
 }
 
-int TVelFile::WriteText(const std::string& name) {
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, true, CreateNew);
+int WriteText(TVelFile& file, const std::string& name) {
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, true, file.CreateNew);
   if (!out) return StatusCannotCreate;
-  const unsigned count = Notes->Count();
-  TUProgress progress(Parent, LoadText(IDS_PROGRESS_TEXT_WRITE), count);
+  const unsigned count = file.Notes->Count();
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_TEXT_WRITE), count);
 
   // The stream writes each line feed as CR LF, so the texts' own CR LF
   // breaks go to it as line feeds; a title stays on its line.
   std::string section;
   for (unsigned i = 0; i < count; ++i) {
-    const TVelNote& note = *Notes->At(i);
+    const TVelNote& note = *file.Notes->At(i);
     std::string_view text = note.Text;
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
       text.remove_suffix(2);

@@ -1,10 +1,17 @@
-// The section parser of plain-text notes, shared by text files and the clipboard.
+// Plain-text files: notes separated by form-feed lines, the first line of
+// each section its title; and the section parser, which the clipboard
+// shares.
 #pragma once
 
 #include <istream>
 #include <memory>
+#include <string>
 
+#include "files/VelFile.h"
 #include "model/VelNote.h"
+
+int ReadText(TVelFile& file, const std::string& name);
+int WriteText(TVelFile& file, const std::string& name);
 
 // One section: a title line, then text lines up to a form-feed line or the
 // end. Null when the stream has nothing left.

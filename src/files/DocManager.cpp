@@ -1,6 +1,5 @@
 #include "files/DocManager.h"
 
-#include "config/UserConfig.h"
 #include "sys/Sys.h"
 
 namespace {
@@ -16,6 +15,31 @@ bool OpenedAs(const TDocument* document, const std::string& path) {
   return file && !path.empty() && sys::EqualIgnoringCase(file->DocPath(), path);
 }
 
+// What the rules of the manager's own commands look at.
+struct TOwnCommandState {
+  const UDocManager& Manager;
+  unsigned Id;
+};
+
+bool HasDocument(const TOwnCommandState& state) {
+  return state.Manager.GetCurrentVelDoc() != nullptr;
+}
+
+bool WritableDocument(const TOwnCommandState& state) {
+  const TVelFileDocument* document = state.Manager.GetCurrentVelDoc();
+  return document && !document->IsReadOnly();
+}
+
+bool RecentEntryExists(const TOwnCommandState& state) {
+  return static_cast<int>(state.Id - CmRecentFirst) < state.Manager.RecentFiles().Count();
+}
+
+const TCommandRow<UDocManager, TOwnCommandState> OwnCommands[] = {
+    {CmFileInsert, &UDocManager::CmInsert, WritableDocument},
+    {CmFileWrite, &UDocManager::CmWrite, HasDocument},
+    {CmRecentFirst, CmRecentLast, &UDocManager::CmRecent, RecentEntryExists},
+};
+
 }  // namespace
 
 std::string RecentMenuText(int index, const std::string& entry, const std::string& currentDir) {
@@ -29,17 +53,13 @@ std::string RecentMenuText(int index, const std::string& entry, const std::strin
   return text;
 }
 
-UDocManager::UDocManager(TUFileSink* fileSink)
+UDocManager::UDocManager(TUFileSink* fileSink, const TFormatTable& formats)
     : Formats{{"Vel Files", "*.vel", "vel"},  {"MS Cardfiles", "*.crd", "crd"},
               {"CSV Data", "*.csv", "csv"},   {"Autosave Files", "*.asv", "asv"},
               {"Text Files", "*.txt", "txt"}, {"All Files", "*.*", ""}},
-      FileSink(fileSink) {
+      FileSink(fileSink),
+      FileFormats(formats) {
   for (TDocTemplate& format : Formats) AddTemplate(format);
-  SetRecentFileList(&Recent);
-}
-
-UDocManager::~UDocManager() {
-  if (RecentFileList() == &Recent) SetRecentFileList(nullptr);
 }
 
 TDocTemplate& UDocManager::Template(TVelFormat format) {
@@ -50,8 +70,8 @@ void UDocManager::SetViewFactory(const TDocTemplate::TViewFactory& factory) {
   for (TDocTemplate& format : Formats) format.SetViewFactory(factory);
 }
 
-TVelDocument* UDocManager::GetCurrentVelDoc() const {
-  return dynamic_cast<TVelDocument*>(GetCurrentDoc());
+TVelFileDocument* UDocManager::GetCurrentVelDoc() const {
+  return dynamic_cast<TVelFileDocument*>(GetCurrentDoc());
 }
 
 void UDocManager::ShowOnly(std::initializer_list<TVelFormat> formats) {
@@ -66,8 +86,10 @@ TDocTemplate& UDocManager::FormatFor(const std::string& path) {
 }
 
 void UDocManager::PrepareDocument(TDocument& document) {
-  if (auto* velDocument = dynamic_cast<TVelDocument*>(&document)) {
+  if (auto* velDocument = dynamic_cast<TVelFileDocument*>(&document)) {
     velDocument->SetFileSink(FileSink);
+    velDocument->SetFileFormats(FileFormats);
+    velDocument->SetBackupRule(MakeBackups);
     velDocument->SetNewPasswordSource(
         [this](std::string& password) { return AskNewPassword(password); });
     velDocument->SetSaveAsHandler([this, velDocument] { return SaveAsDialog(*velDocument); });
@@ -76,7 +98,7 @@ void UDocManager::PrepareDocument(TDocument& document) {
 
 TDocument* UDocManager::CreateDocument(TDocTemplate& format, const std::string& path) {
   TDocument* document = TDocManager::CreateDocument(format, path);
-  auto* velDocument = dynamic_cast<TVelDocument*>(document);
+  auto* velDocument = dynamic_cast<TVelFileDocument*>(document);
   if (velDocument && OpenedAs(velDocument, path) && OpenReadOnly) velDocument->SetReadOnly(true);
   return document;
 }
@@ -97,7 +119,8 @@ TDocument* UDocManager::OpenDocument(const std::string& path, bool readOnly) {
   TDocument* document = CreateDocument(format, path);
   if (!document || !OpenedAs(document, path)) return document;
   if (readOnly)
-    if (auto* velDocument = dynamic_cast<TVelDocument*>(document)) velDocument->SetReadOnly(true);
+    if (auto* velDocument = dynamic_cast<TVelFileDocument*>(document))
+      velDocument->SetReadOnly(true);
   Recent.Add(path);
   return document;
 }
@@ -140,7 +163,7 @@ void UDocManager::CmSaveAs() {
 }
 
 bool UDocManager::SaveAsDialog(TDocument& document) {
-  auto* velDocument = dynamic_cast<TVelDocument*>(&document);
+  auto* velDocument = dynamic_cast<TVelFileDocument*>(&document);
   if (!velDocument) return TDocManager::SaveAsDialog(document);
   ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text});
   velDocument->SaveState();
@@ -163,7 +186,7 @@ bool UDocManager::SaveAsDialog(TDocument& document) {
 }
 
 void UDocManager::CmWrite() {
-  TVelDocument* document = GetCurrentVelDoc();
+  TVelFileDocument* document = GetCurrentVelDoc();
   if (!document) return;
   document->NotifyViews(TDocument::CommitRequest, false);
   ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text});
@@ -179,7 +202,7 @@ void UDocManager::CmWrite() {
 }
 
 void UDocManager::CmInsert() {
-  TVelDocument* document = GetCurrentVelDoc();
+  TVelFileDocument* document = GetCurrentVelDoc();
   if (!document || document->IsReadOnly()) return;
   document->NotifyViews(TDocument::CommitRequest, false);
   ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text,
@@ -204,7 +227,7 @@ void UDocManager::CmInsert() {
 }
 
 bool UDocManager::SaveDocumentAs(const std::string& path, bool encrypt) {
-  TVelDocument* document = GetCurrentVelDoc();
+  TVelFileDocument* document = GetCurrentVelDoc();
   if (!document) return false;
   if (path.empty()) return document->Commit(false);
   document->SetDocPath(path);
@@ -221,49 +244,25 @@ bool UDocManager::SaveDocumentAs(const std::string& path, bool encrypt) {
 }
 
 bool UDocManager::EvCommand(unsigned id) {
-  if (id >= CmRecentFirst && id <= CmRecentLast) {
-    OpenRecent(static_cast<int>(id - CmRecentFirst));
-    return true;
-  }
-  switch (id) {
-    case CmFileWrite:
-      CmWrite();
-      return true;
-    case CmFileInsert:
-      CmInsert();
-      return true;
-  }
-  return TDocManager::EvCommand(id);
+  return RunCommand(OwnCommands, *this, id) || TDocManager::EvCommand(id);
 }
 
 bool UDocManager::EvCommandEnable(TCommandEnabler& enabler) {
   const unsigned id = enabler.GetId();
-  if (id == CmRecentFirst) {
-    UpdateRecentMenu(enabler);
-    return true;
-  }
-  if (id > CmRecentFirst && id <= CmRecentLast) {
-    enabler.Enable(static_cast<int>(id - CmRecentFirst) < Recent.Count());
-    return true;
-  }
-  if (id == CmFileInsert) {
-    const TVelDocument* document = GetCurrentVelDoc();
-    enabler.Enable(document && !document->IsReadOnly());
-    return true;
-  }
-  if (id == CmFileWrite) {
-    enabler.Enable(GetCurrentVelDoc() != nullptr);
-    return true;
-  }
-  return TDocManager::EvCommandEnable(enabler);
+  // Before the File menu opens: its recent entries follow the list.
+  if (id == CmRecentFirst && Recent.Count() > 0) UpdateRecentMenu();
+  return EnableCommand(OwnCommands, TOwnCommandState{*this, id}, enabler) ||
+         TDocManager::EvCommandEnable(enabler);
 }
 
-void UDocManager::UpdateRecentMenu(TCommandEnabler& enabler) {
-  enabler.Enable(Recent.Count() > 0);
+void UDocManager::CmRecent(unsigned id) {
+  OpenRecent(static_cast<int>(id - CmRecentFirst));
 }
+
+void UDocManager::UpdateRecentMenu() {}
 
 bool UDocManager::AutosaveCurrent() {
-  TVelDocument* document = GetCurrentVelDoc();
+  TVelFileDocument* document = GetCurrentVelDoc();
   // The document asks its views for what is being typed itself.
   return !document || document->Autosave();
 }

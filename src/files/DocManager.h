@@ -5,13 +5,15 @@
 // program's window side implements them (files/win32/WinDocManager.h).
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "app/HistoryList.h"
+#include "config/HistoryList.h"
+#include "files/FormatTable.h"
 #include "files/VelFile.h"
-#include "model/VelDocument.h"
+#include "files/VelFileDocument.h"
 #include "platform/DocManager.h"
 
 class TUFileSink;
@@ -31,17 +33,19 @@ public:
   static constexpr int RecentCapacity = 4;
 
   // `fileSink` (not owned) is where documents ask for passwords and report
-  // read problems. The recent-file list is handed to the settings, which
-  // load and store it.
-  explicit UDocManager(TUFileSink* fileSink);
-  ~UDocManager() override;
+  // read problems; `formats` (not owned) reads and writes their files. The
+  // application loads and stores the recent-file list with its settings.
+  UDocManager(TUFileSink* fileSink, const TFormatTable& formats);
 
   // The templates, in the order of TVelFormat.
   TDocTemplate& Template(TVelFormat format);
   // Every format shows its documents with views from this factory.
   void SetViewFactory(const TDocTemplate::TViewFactory& factory);
+  // Whether saves keep the file they replace as a backup, asked at every
+  // save (the program's setting "Make-Backups"); none without a rule.
+  void SetBackupRule(std::function<bool()> makeBackups) { MakeBackups = std::move(makeBackups); }
 
-  TVelDocument* GetCurrentVelDoc() const;
+  TVelFileDocument* GetCurrentVelDoc() const;
   TUHistoryList& RecentFiles() { return Recent; }
   const TUHistoryList& RecentFiles() const { return Recent; }
 
@@ -58,6 +62,8 @@ public:
   TDocument* OpenDocument(const std::string& path, bool readOnly = false);
   // Opens recent file `index`; on failure starts a new document.
   void OpenRecent(int index);
+  // The recent-file command id (191 to 194).
+  void CmRecent(unsigned id);
 
   // Also applies the open dialog's read-only choice to a document opened from a file.
   TDocument* CreateDocument(TDocTemplate& format, const std::string& path) override;
@@ -88,9 +94,9 @@ public:
   std::vector<std::string> RecentMenuTexts(const std::string& currentDir) const;
 
 protected:
-  // The enabler of command 191, run before the File menu opens: enabled
-  // while there are recent files. The window side also rebuilds the menu.
-  virtual void UpdateRecentMenu(TCommandEnabler& enabler);
+  // Run before the File menu opens while there are recent files: the
+  // window side puts them into the menu.
+  virtual void UpdateRecentMenu();
 
   void PrepareDocument(TDocument& document) override;
   // Asks for the new password of an encrypted document being saved
@@ -103,8 +109,10 @@ protected:
   void ShowOnly(std::initializer_list<TVelFormat> formats);
 
 private:
-  TDocTemplateT<TVelDocument> Formats[6];
+  TDocTemplateT<TVelFileDocument> Formats[6];
   TUFileSink* FileSink;
+  const TFormatTable& FileFormats;
+  std::function<bool()> MakeBackups;
   TUHistoryList Recent{RecentCapacity, false, TUHistoryList::TMatch::IgnoreCase};
   // The read-only box of the last open dialog, applied by CreateDocument.
   bool OpenReadOnly = false;

@@ -6,6 +6,7 @@
 
 #include "files/FileSink.h"
 #include "files/LittleEndian.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "sys/Sys.h"
 

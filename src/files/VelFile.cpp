@@ -3,7 +3,8 @@
 #include <cctype>
 
 #include "files/FileSink.h"
-#include "resources/Strings.h"
+#include "files/FileStream.h"
+#include "sys/Path.h"
 #include "sys/SysFiles.h"
 
 const char* StatusMeaning(int status) {
@@ -36,11 +37,7 @@ const char* StatusMeaning(int status) {
 }
 
 TVelFormat FormatFromExtension(const std::string& name) {
-  const std::size_t dot = name.find_last_of('.');
-  const std::size_t separator = name.find_last_of("/\\:");
-  if (dot == std::string::npos || (separator != std::string::npos && separator > dot))
-    return TVelFormat::AllFiles;
-  std::string extension = name.substr(dot + 1);
+  std::string extension = sys::ExtensionOf(name);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == "vel") return TVelFormat::Native;
   if (extension == "crd") return TVelFormat::Cardfile;
@@ -50,97 +47,34 @@ TVelFormat FormatFromExtension(const std::string& name) {
   return TVelFormat::AllFiles;
 }
 
-bool TVelFile::TakeFileTimes(const std::string& name) {
+std::unique_ptr<TUInStream> TVelFile::OpenForReading(const std::string& name, bool text,
+                                                     std::size_t probeSize, std::string& probe,
+                                                     int& status) {
+  probe.clear();
+  status = StatusCannotOpen;
   sys::FileTimes times;
-  if (!sys::Files().GetTimes(name, times)) return false;
+  if (!sys::Files().GetTimes(name, times)) return nullptr;
   Created = times.Created;
   Saved = times.Modified;
-  return true;
+  bool readOnly = false;
+  std::unique_ptr<TUInStream> in = OpenInput(name, text, readOnly);
+  if (!in) return nullptr;
+  if (readOnly) OpenedReadOnly = true;
+  if (probeSize > 0) {
+    probe.resize(probeSize);
+    in->read(&probe[0], static_cast<std::streamsize>(probeSize));
+    probe.resize(static_cast<std::size_t>(in->gcount()));
+    status = StatusReadError;
+    if (in->bad()) return nullptr;
+    // A file shorter than the probe has hit its end: start again from a clean state.
+    in->clear();
+    in->seekg(0);
+    if (in->fail()) return nullptr;
+  }
+  status = StatusOk;
+  return in;
 }
 
 void TVelFile::Warn(unsigned messageId) {
   if (Parent) Parent->ShowMessage(messageId);
-}
-
-int TVelFile::ReadFormat(const std::string& name, TVelFormat format) {
-  int status = StatusNotThisFormat;
-  switch (format) {
-    case TVelFormat::Native:
-      status = ReadNotes(name);
-      break;
-    case TVelFormat::Autosave:
-      status = ReadNotes(name);
-      // An autosave copy is opened for a look, never saved over.
-      if (status == StatusOk || status == StatusGraphicsSkipped || status == StatusDocumentFull)
-        OpenedReadOnly = true;
-      break;
-    case TVelFormat::Cardfile:
-      status = ReadCards(name);
-      break;
-    case TVelFormat::Csv:
-      status = ReadCsv(name);
-      break;
-    case TVelFormat::Text:
-      status = ReadText(name);
-      break;
-    case TVelFormat::AllFiles:
-      break;
-  }
-  LastReaderStatus = status;
-  LastReaderFormat = format;
-
-  switch (status) {
-    case StatusOk:
-    case StatusNotThisFormat:
-      return status;
-    case StatusGraphicsSkipped:
-      Warn(IDS_GRAPHICS_SKIPPED);
-      return StatusOk;
-    case StatusDocumentFull:
-      Warn(IDS_DOCUMENT_FULL);
-      return StatusOk;
-    default:
-      Warn(IDS_ERROR_READING);
-      return status;
-  }
-}
-
-int TVelFile::ReadAny(const std::string& name, TVelFormat format) {
-  int status = ReadFormat(name, format);
-  if (status != StatusNotThisFormat) return status;
-  if (format != TVelFormat::Native && format != TVelFormat::Autosave) {
-    status = ReadFormat(name, TVelFormat::Native);
-    if (status != StatusNotThisFormat) return status;
-  }
-  if (format != TVelFormat::Cardfile) {
-    status = ReadFormat(name, TVelFormat::Cardfile);
-    if (status != StatusNotThisFormat) return status;
-  }
-  if (format != TVelFormat::Text) {
-    status = ReadFormat(name, TVelFormat::Text);
-    if (status != StatusNotThisFormat) return status;
-  }
-  return StatusNotThisFormat;
-}
-
-int TVelFile::WriteFormat(const std::string& name, TVelFormat format) {
-  sys::FileSystem& files = sys::Files();
-  files.ClearLastError();
-  int status;
-  switch (format) {
-    case TVelFormat::Cardfile:
-      status = WriteCards(name);
-      break;
-    case TVelFormat::Csv:
-      status = WriteCsv(name);
-      break;
-    case TVelFormat::Text:
-      status = WriteText(name);
-      break;
-    default:
-      status = WriteNotes(name);
-      break;
-  }
-  WriteError = status == StatusOk ? 0 : files.LastError();
-  return status;
 }

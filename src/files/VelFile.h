@@ -1,16 +1,21 @@
 // One read or one write of one file, in any of the formats a document can
-// have, with the status codes every reader and writer returns.
+// have: what the reader found or the writer writes, the status codes every
+// reader and writer returns, and the start every reader shares. Each
+// format's reader and writer is declared in its own header
+// (files/NativeFormat.h, exchange/Cardfile.h, exchange/Csv.h,
+// exchange/TextFormat.h); files/FormatTable.h runs them by format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "files/Buffer.h"
 
 class TNoteArray;
-class TVelNote;
 class TUFileSink;
+class TUInStream;
 
 // Status codes shared by all readers and writers.
 enum TVelStatus : int {
@@ -37,45 +42,22 @@ enum class TVelFormat { Native, Cardfile, Csv, Autosave, Text, AllFiles };
 // .txt; AllFiles for anything else.
 TVelFormat FormatFromExtension(const std::string& name);
 
-// The native file's magic and record layout.
-namespace NativeFile {
-constexpr std::uint16_t Magic = 0xD58C;
-constexpr std::uint16_t Kind = 1;
-constexpr std::uint16_t Version = 5;
-constexpr std::uint16_t RecordTag = 0x0501;
-constexpr std::uint16_t TypeEnd = 0;
-constexpr std::uint16_t TypeProperties = 1001;
-constexpr std::uint16_t TypeNote = 1002;
-constexpr std::uint16_t TypeDocInfo = 1003;
-constexpr std::uint32_t CipherHeaderSize = 12;
-constexpr std::uint32_t CipherFillerSize = 10;
-}  // namespace NativeFile
-
 class TVelFile {
 public:
   explicit TVelFile(TNoteArray* notes, TUFileSink* parent = nullptr)
       : Notes(notes), Parent(parent) {}
 
-  // Native files (also autosave copies).
-  int ReadNotes(const std::string& name);
-  int WriteNotes(const std::string& name);
-  // Cardfile, MGC and RRG read, MGC written.
-  int ReadCards(const std::string& name);
-  int WriteCards(const std::string& name);
-  int ReadCsv(const std::string& name);
-  int WriteCsv(const std::string& name);
-  int ReadText(const std::string& name);
-  int WriteText(const std::string& name);
-
-  // Runs the reader of one format and tells the user what its status means;
-  // 0, 4 or the failing status.
-  int ReadFormat(const std::string& name, TVelFormat format);
-  // ReadFormat, then the native, Cardfile and text readers in turn while the
-  // answer is "not this format". CSV is only read when asked for.
-  int ReadAny(const std::string& name, TVelFormat format);
-  // Runs the writer of a format: native for Native, Autosave and AllFiles.
-  // A failure leaves its system reason in WriteError.
-  int WriteFormat(const std::string& name, TVelFormat format);
+  // The start every reader shares: the file's times (Created, Saved), the
+  // file opened for reading and writing with other writers shut out or,
+  // failing that, for reading only (OpenedReadOnly then), and its first
+  // bytes, up to `probeSize`, in `probe` with the stream back at the start,
+  // for the reader to tell whether the file is in its format. Null, with
+  // the status in `status`, when the file cannot be opened or read.
+  std::unique_ptr<TUInStream> OpenForReading(const std::string& name, bool text,
+                                             std::size_t probeSize, std::string& probe,
+                                             int& status);
+  // Shows one of the string table's warnings through Parent, when there is one.
+  void Warn(unsigned messageId);
 
   TNoteArray* Notes;
   bool OpenedReadOnly = false;
@@ -98,19 +80,6 @@ public:
   // The system's error code when the last write failed on a system call;
   // 0 after success, or when the failure was not the system's.
   std::uint32_t WriteError = 0;
-
-private:
-  // Fills Created and Saved from the file system; false when the file cannot be examined.
-  bool TakeFileTimes(const std::string& name);
-  // A native note record read, waiting to be deciphered and added.
-  struct TPendingNote;
-  // Reads one note record, checking its length and password; its cipher is
-  // started already. The note is deciphered and added later (AddReadNote).
-  int ReadNote(std::istream& in, std::uint32_t length, const class TCipher& cipher,
-               TPendingNote& note);
-  // `added` is the note, once it is in Notes.
-  int AddReadNote(TPendingNote& note, const TVelNote*& added);
-  void Warn(unsigned messageId);
-
+  // The readers' buffer, kept from one record to the next.
   TBuffer ReadBuffer;
 };

@@ -1,5 +1,7 @@
 #include "help/HelpMap.h"
 
+#include "sys/Path.h"
+
 const char HelpFileName[] = "vel32.chm";
 const char HelpContentsTopic[] = "contents.htm";
 const char HelpUsingTopic[] = "using_help.htm";
@@ -21,10 +23,7 @@ std::string HelpTopic(unsigned context) {
 }
 
 std::string HelpFileBeside(const std::string& programPath) {
-  const std::size_t separator = programPath.find_last_of("\\/:");
-  const std::string folder =
-      separator == std::string::npos ? std::string() : programPath.substr(0, separator + 1);
-  return folder + HelpFileName;
+  return sys::FolderPart(programPath) + HelpFileName;
 }
 
 std::string HelpTopicUrl(const std::string& helpFile, const std::string& topic) {

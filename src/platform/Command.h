@@ -4,6 +4,8 @@
 // C++ so that portable classes (the document manager) can be targets too.
 #pragma once
 
+#include <cstddef>
+
 // The framework's own command: close the main window.
 constexpr unsigned CmExit = 24310;
 
@@ -54,3 +56,70 @@ public:
   // True when the target answered through the enabler.
   virtual bool EvCommandEnable(TCommandEnabler& /*enabler*/) { return false; }
 };
+
+// A command target's commands, one row each: the command (or a run of
+// commands with one handler, told which), what carries it out and the rule
+// that says when it is usable. TState is what the rules look at; the target
+// makes it for each question. A row without a rule is always usable. A row
+// without a handler is greyed by its target and not carried out there: the
+// command belongs to a window further in (the editor's own while it has the
+// focus) or its handler is still to come.
+template <class TTarget, class TState>
+class TCommandRow {
+public:
+  using THandler = void (TTarget::*)();
+  using TRangeHandler = void (TTarget::*)(unsigned id);
+  using TRule = bool (*)(const TState& state);
+
+  constexpr TCommandRow(unsigned id, THandler handler, TRule rule = nullptr)
+      : First(id), Last(id), Handler(handler), Rule(rule) {}
+  constexpr TCommandRow(unsigned first, unsigned last, TRangeHandler handler, TRule rule = nullptr)
+      : First(first), Last(last), RangeHandler(handler), Rule(rule) {}
+
+  bool Covers(unsigned id) const { return id >= First && id <= Last; }
+  bool HasHandler() const { return Handler || RangeHandler; }
+  // What the rule says, whether or not there is a handler.
+  bool Allows(const TState& state) const { return !Rule || Rule(state); }
+  void Run(TTarget& target, unsigned id) const {
+    if (Handler)
+      (target.*Handler)();
+    else if (RangeHandler)
+      (target.*RangeHandler)(id);
+  }
+
+private:
+  unsigned First;
+  unsigned Last;
+  THandler Handler = nullptr;
+  TRangeHandler RangeHandler = nullptr;
+  TRule Rule;
+};
+
+// The row of command id, or null when the table has none.
+template <class TTarget, class TState, std::size_t Count>
+const TCommandRow<TTarget, TState>* FindCommand(const TCommandRow<TTarget, TState> (&rows)[Count],
+                                                unsigned id) {
+  for (const auto& row : rows)
+    if (row.Covers(id)) return &row;
+  return nullptr;
+}
+
+// Carries out command id when the table has a row with a handler for it.
+template <class TTarget, class TState, std::size_t Count>
+bool RunCommand(const TCommandRow<TTarget, TState> (&rows)[Count], TTarget& target, unsigned id) {
+  const auto* row = FindCommand(rows, id);
+  if (!row || !row->HasHandler()) return false;
+  row->Run(target, id);
+  return true;
+}
+
+// Answers the enabler from the row of its command: greyed without a
+// handler, else as the rule says. False when the table has no row for it.
+template <class TTarget, class TState, std::size_t Count>
+bool EnableCommand(const TCommandRow<TTarget, TState> (&rows)[Count], const TState& state,
+                   TCommandEnabler& enabler) {
+  const auto* row = FindCommand(rows, enabler.GetId());
+  if (!row) return false;
+  enabler.Enable(row->HasHandler() && row->Allows(state));
+  return true;
+}

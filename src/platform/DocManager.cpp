@@ -1,5 +1,6 @@
 #include "platform/DocManager.h"
 
+#include "sys/Path.h"
 #include "sys/Sys.h"
 
 namespace {
@@ -7,6 +8,21 @@ namespace {
 const TFileDocument* AsFileDocument(const TDocument* document) {
   return dynamic_cast<const TFileDocument*>(document);
 }
+
+bool HasDocument(const TDocManager& manager) {
+  return manager.GetCurrentDoc() != nullptr;
+}
+
+bool HasChanges(const TDocManager& manager) {
+  return manager.GetCurrentDoc() && manager.GetCurrentDoc()->IsDirty();
+}
+
+const TCommandRow<TDocManager, TDocManager> FileCommands[] = {
+    {CmFileNew, &TDocManager::CmNew},
+    {CmFileOpen, &TDocManager::CmOpen},
+    {CmFileSave, &TDocManager::CmSave, HasChanges},
+    {CmFileSaveAs, &TDocManager::CmSaveAs, HasDocument},
+};
 
 }  // namespace
 
@@ -22,8 +38,9 @@ std::string FilterList(const std::vector<TDocTemplate*>& formats) {
 }
 
 std::string DirectoryOf(const std::string& path) {
-  const std::size_t end = path.find_last_of("\\/");
-  return end == std::string::npos ? std::string() : path.substr(0, end);
+  std::string folder = sys::FolderPart(path);
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
 }
 
 TDocManager::~TDocManager() {
@@ -91,39 +108,11 @@ bool TDocManager::CloseDocument(TDocument& document) {
 }
 
 bool TDocManager::EvCommand(unsigned id) {
-  switch (id) {
-    case CmFileNew:
-      CmNew();
-      return true;
-    case CmFileOpen:
-      CmOpen();
-      return true;
-    case CmFileSave:
-      CmSave();
-      return true;
-    case CmFileSaveAs:
-      CmSaveAs();
-      return true;
-    default:
-      return false;
-  }
+  return RunCommand(FileCommands, *this, id);
 }
 
 bool TDocManager::EvCommandEnable(TCommandEnabler& enabler) {
-  switch (enabler.GetId()) {
-    case CmFileNew:
-    case CmFileOpen:
-      enabler.Enable(true);
-      return true;
-    case CmFileSave:
-      enabler.Enable(Current && Current->IsDirty());
-      return true;
-    case CmFileSaveAs:
-      enabler.Enable(Current != nullptr);
-      return true;
-    default:
-      return false;
-  }
+  return EnableCommand(FileCommands, *this, enabler);
 }
 
 TDocTemplate* TDocManager::DefaultFormat() const {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "sys/Path.h"
+
 TDocTemplate::TDocTemplate(const std::string& description, const std::string& filter,
                            const std::string& defaultExt)
     : DescriptionText(description), FilterText(filter), DefaultExtText(defaultExt) {}
@@ -16,8 +18,7 @@ std::unique_ptr<TView> TDocTemplate::ConstructView(TDocument& document) const {
 }
 
 bool TDocTemplate::Matches(const std::string& path) const {
-  const std::size_t start = path.find_last_of("\\/:");
-  const std::string name = start == std::string::npos ? path : path.substr(start + 1);
+  const std::string name = sys::NamePart(path);
   if (name.empty()) return false;
   std::size_t begin = 0;
   while (begin <= FilterText.size()) {
@@ -111,9 +112,7 @@ void TDocument::DetachView(TView* view) {
 }
 
 std::string TFileDocument::FileTitle() const {
-  // Both separators, and the drive colon of "C:notes.vel".
-  const std::size_t start = Path.find_last_of("\\/:");
-  std::string title = start == std::string::npos ? Path : Path.substr(start + 1);
+  const std::string title = sys::NamePart(Path);
   return title.empty() ? std::string("Document") : title;
 }
 

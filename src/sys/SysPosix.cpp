@@ -10,8 +10,13 @@
 #include <limits>
 
 #include "sys/Collation.h"
+#include "sys/Path.h"
 
 namespace sys {
+
+char PathSeparator() {
+  return '/';
+}
 
 bool GetEnv(const std::string& name, std::string& value) {
   const char* found = std::getenv(name.c_str());

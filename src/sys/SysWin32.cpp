@@ -7,7 +7,13 @@
 #include <limits>
 #include <vector>
 
+#include "sys/Path.h"
+
 namespace sys {
+
+char PathSeparator() {
+  return '\\';
+}
 
 bool GetEnv(const std::string& name, std::string& value) {
   std::vector<char> buffer(256);

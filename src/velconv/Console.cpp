@@ -4,7 +4,7 @@
 
 #include "files/VelFile.h"
 #include "resources/Strings.h"
-#include "velconv/Terminal.h"
+#include "sys/Terminal.h"
 
 void PrintError(const std::string& text) {
   std::fprintf(stderr, "velconv: %s\n", text.c_str());
@@ -14,7 +14,7 @@ void PrintError(const std::string& text) {
 bool TPasswords::StdinLine(std::size_t index, std::string& line) {
   std::string next;
   while (Lines.size() <= index && !StdinEnded) {
-    if (ReadStdinLine(next))
+    if (sys::ReadStdinLine(next))
       Lines.push_back(next);
     else
       StdinEnded = true;
@@ -30,7 +30,7 @@ bool TPasswords::Password(const std::string& document, std::string& password) {
       PrintError("no password on standard input");
       return false;
     }
-  } else if (!AskHidden("Password for " + document + ": ", password)) {
+  } else if (!sys::AskHidden("Password for " + document + ": ", password)) {
     PrintError("no terminal to ask for the password of " + document + " (use --password-stdin)");
     return false;
   }
@@ -45,7 +45,7 @@ int TPasswords::NewPassword(std::string& password) {
       return StatusBadPassword;
     }
     confirmation = password;
-  } else if (!AskHidden("New password: ", password)) {
+  } else if (!sys::AskHidden("New password: ", password)) {
     PrintError("no terminal to ask for the new password (use --new-password-stdin)");
     return StatusBadPassword;
   }
@@ -58,7 +58,7 @@ int TPasswords::NewPassword(std::string& password) {
     PrintError("the new password is longer than " + std::to_string(MaxNewPassword) + " characters");
     return ExitUsage;
   }
-  if (!NewPasswordFromStdin && !AskHidden("Confirm new password: ", confirmation))
+  if (!NewPasswordFromStdin && !sys::AskHidden("Confirm new password: ", confirmation))
     confirmation.clear();
   if (confirmation != password) {
     PrintError(LoadText(IDS_PASSWORD_MISMATCH));

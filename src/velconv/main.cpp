@@ -6,17 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "exchange/DocumentFormats.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
 #include "search/SearchCommands.h"
 #include "search/SearchNoteList.h"
 #include "search/SearchRegex.h"
+#include "sys/Path.h"
 #include "sys/Sys.h"
 #include "sys/SysFiles.h"
+#include "sys/Terminal.h"
 #include "velconv/Console.h"
 #include "velconv/Json.h"
-#include "velconv/Terminal.h"
 
 namespace {
 
@@ -222,26 +224,12 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
   return "";
 }
 
-// Reads a file as opening a document does (the readers in the order
-// TVelFile::ReadAny tries them), and tells which reader answered: none when
-// every reader declined. The status is ReadAny's.
+// Reads a file as opening a document does, and tells which reader
+// answered: none when every reader declined. The status is ReadAny's.
 int ReadDocument(TVelFile& file, const std::string& name, TVelFormat& answered) {
-  const TVelFormat given = FormatFromExtension(name);
-  std::vector<TVelFormat> order{given};
-  if (given != TVelFormat::Native && given != TVelFormat::Autosave)
-    order.push_back(TVelFormat::Native);
-  if (given != TVelFormat::Cardfile) order.push_back(TVelFormat::Cardfile);
-  if (given != TVelFormat::Text) order.push_back(TVelFormat::Text);
-
-  answered = TVelFormat::AllFiles;
-  for (const TVelFormat format : order) {
-    const int status = file.ReadFormat(name, format);
-    if (status != StatusNotThisFormat) {
-      answered = format;
-      return status;
-    }
-  }
-  return StatusNotThisFormat;
+  const int status = DocumentFormats().ReadAny(file, name, FormatFromExtension(name));
+  answered = status == StatusNotThisFormat ? TVelFormat::AllFiles : file.LastReaderFormat;
+  return status;
 }
 
 // What a reading command reports about the file.
@@ -348,8 +336,7 @@ int Dump(const TOptions& options) {
 // The next name for the file written before it takes the place of
 // `target`: in the same folder, so that the move cannot cross file systems.
 std::string ScratchName(const std::string& target, std::uint16_t& number) {
-  const std::size_t separator = target.find_last_of("/\\:");
-  const std::string folder = separator == std::string::npos ? "" : target.substr(0, separator + 1);
+  const std::string folder = sys::FolderPart(target);
   for (unsigned tries = 0; tries < 0x10000; ++tries, ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "vel%04x.tmp", static_cast<unsigned>(number));
@@ -387,7 +374,7 @@ int WriteReplacing(TVelFile& file, const std::string& out, TVelFormat format, TC
   for (unsigned tries = 0; tries < 0x10000; ++tries, ++number) {
     scratch = ScratchName(target, number);
     if (scratch.empty()) break;
-    status = file.WriteFormat(scratch, format);
+    status = DocumentFormats().WriteFormat(file, scratch, format);
     if (status != StatusCannotCreate || !files.Exists(scratch)) break;
   }
   std::uint32_t error = file.WriteError;
@@ -496,7 +483,7 @@ int Find(const TOptions& options) {
 }
 
 int Run(int argc, char** argv) {
-  SetBinaryStdio();
+  sys::SetBinaryStdio();
   TOptions options;
   const std::string error = ParseArguments(argc, argv, options);
   if (!error.empty()) return UsageError(error);

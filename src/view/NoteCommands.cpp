@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "resources/resource.h"
-
 namespace {
 
 char Upper(char c) {
@@ -88,65 +86,46 @@ int GotoTarget(const std::vector<std::string>& titles, int current, const std::s
   return -1;
 }
 
-bool NoteCommandEnabled(unsigned id, const TNoteCommandState& state, bool& known) {
-  known = true;
-  const bool writable = !state.ReadOnly;
-  const bool hasCurrent = state.Current >= 0;
-  switch (id) {
-    case CM_NOTE_ADD:
-      return writable;
-    case CM_NOTE_CUT:
-    case CM_NOTE_DELETE:
-    case CM_NOTE_DUPLICATE:
-    case CM_NOTE_RENAME:
-      return writable && hasCurrent;
-    case CM_NOTE_COPY:
-      return hasCurrent;
-    case CM_NOTE_PASTE:
-      return writable && state.ClipboardHasText;
-    case CM_NOTE_REVERT:
-      return state.EditorModified;
-    case CM_NOTE_FIRST:
-    case CM_NOTE_LAST:
-    case CM_NOTE_NEXT:
-    case CM_NOTE_PREVIOUS:
-      return hasCurrent;
-    case CM_NOTE_BACK:
-      return true;
-    case CM_GOTO:
-      return state.NoteCount > 0;
-    case CM_SELECT_ALL:
-      return state.EditorHasText;
-    case CM_FILL_TEXT:
-      return writable && !state.SelectionEmpty;
-    case CM_TIMESTAMP:
-      return writable && state.NoteCount > 0;
-    case CM_OPTIONS_AUTODIAL:
-    case CM_OPTIONS_EDITOR:
-    case CM_OPTIONS_PAGE:
-    case CM_OPTIONS_FILE:
-      return true;
-    default:
-      known = false;
-      return false;
-  }
+bool Writable(const TNoteCommandState& state) {
+  return !state.ReadOnly;
 }
 
-bool EditCommandEnabled(unsigned id, const TNoteCommandState& state, bool& known) {
-  known = true;
-  switch (id) {
-    case CM_EDIT_UNDO:
-      return state.EditorModified;
-    case CM_EDIT_CUT:
-    case CM_EDIT_COPY:
-    case CM_EDIT_CLEAR:
-      return !state.SelectionEmpty;
-    case CM_EDIT_PASTE:
-      return state.ClipboardHasText;
-    case CM_EDIT_CLEAR_ALL:
-      return state.EditorHasText;
-    default:
-      known = false;
-      return false;
-  }
+bool HasCurrent(const TNoteCommandState& state) {
+  return state.Current >= 0;
+}
+
+bool WritableWithCurrent(const TNoteCommandState& state) {
+  return Writable(state) && HasCurrent(state);
+}
+
+bool WritableWithClipboardText(const TNoteCommandState& state) {
+  return Writable(state) && state.ClipboardHasText;
+}
+
+bool HasNotes(const TNoteCommandState& state) {
+  return state.NoteCount > 0;
+}
+
+bool WritableWithNotes(const TNoteCommandState& state) {
+  return Writable(state) && HasNotes(state);
+}
+
+bool EditorModified(const TNoteCommandState& state) {
+  return state.EditorModified;
+}
+
+bool EditorHasText(const TNoteCommandState& state) {
+  return state.EditorHasText;
+}
+
+bool HasSelection(const TNoteCommandState& state) {
+  return !state.SelectionEmpty;
+}
+
+bool WritableWithSelection(const TNoteCommandState& state) {
+  return Writable(state) && HasSelection(state);
+}
+
+bool ClipboardHasText(const TNoteCommandState& state) {
+  return state.ClipboardHasText;
 }

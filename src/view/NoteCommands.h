@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Command.h"
+#include "resources/resource.h"
+
 // Joins the lines of a paragraph with single spaces: a line break followed
 // by an empty line becomes one line break, a line break before an indented
 // line stays, and a final line break stays.
@@ -38,10 +41,55 @@ struct TNoteCommandState {
   bool ClipboardHasText = false;
 };
 
-// Whether command id (301-308, 391-395, 401, 201, 502, 503, 551-553, 555) is
-// usable in state; known is false for any other command.
-bool NoteCommandEnabled(unsigned id, const TNoteCommandState& state, bool& known);
+// The enabling rules of the note and editing commands.
+bool Writable(const TNoteCommandState& state);
+bool HasCurrent(const TNoteCommandState& state);
+bool WritableWithCurrent(const TNoteCommandState& state);
+bool WritableWithClipboardText(const TNoteCommandState& state);
+bool HasNotes(const TNoteCommandState& state);
+bool WritableWithNotes(const TNoteCommandState& state);
+bool EditorModified(const TNoteCommandState& state);
+bool EditorHasText(const TNoteCommandState& state);
+bool HasSelection(const TNoteCommandState& state);
+bool WritableWithSelection(const TNoteCommandState& state);
+bool ClipboardHasText(const TNoteCommandState& state);
 
-// The editor's own commands 24321-24326 while it has the focus; known is
-// false for any other command.
-bool EditCommandEnabled(unsigned id, const TNoteCommandState& state, bool& known);
+// The view's commands, one row each; TView is the note view. Written here,
+// away from the window, so that the tests check every row without one.
+template <class TView>
+inline constexpr TCommandRow<TView, TNoteCommandState> NoteCommandRows[] = {
+    {CM_NOTE_ADD, &TView::CmAdd, Writable},
+    {CM_NOTE_CUT, &TView::CmCut, WritableWithCurrent},
+    {CM_NOTE_COPY, &TView::CmCopy, HasCurrent},
+    {CM_NOTE_PASTE, &TView::CmPaste, WritableWithClipboardText},
+    {CM_NOTE_DELETE, &TView::CmDelete, WritableWithCurrent},
+    {CM_NOTE_DUPLICATE, &TView::CmDuplicate, WritableWithCurrent},
+    {CM_NOTE_RENAME, &TView::CmRename, WritableWithCurrent},
+    {CM_NOTE_REVERT, &TView::CmRevert, EditorModified},
+    // First, last, next and previous.
+    {CM_NOTE_FIRST, CM_NOTE_PREVIOUS, &TView::CmMove, HasCurrent},
+    {CM_NOTE_BACK, &TView::CmBack},
+    {CM_GOTO, &TView::CmGoto, HasNotes},
+    {CM_SELECT_ALL, &TView::CmSelectAll, EditorHasText},
+    {CM_FILL_TEXT, &TView::CmFillText, WritableWithSelection},
+    {CM_TIMESTAMP, &TView::CmTimestamp, WritableWithNotes},
+    {CM_OPTIONS_FILE, &TView::CmFileOptions},
+    // The editor's own, which it answers while it has the focus; here it has not.
+    {CM_EDIT_UNDO, nullptr},
+    {CM_EDIT_CUT, nullptr},
+    {CM_EDIT_COPY, nullptr},
+    {CM_EDIT_PASTE, nullptr},
+    {CM_EDIT_CLEAR, nullptr},
+    {CM_EDIT_CLEAR_ALL, nullptr},
+};
+
+// The editor's own commands, while it has the focus; TEditor is the editor.
+template <class TEditor>
+inline constexpr TCommandRow<TEditor, TNoteCommandState> EditCommandRows[] = {
+    {CM_EDIT_UNDO, &TEditor::Undo, EditorModified},
+    {CM_EDIT_CUT, &TEditor::Cut, HasSelection},
+    {CM_EDIT_COPY, &TEditor::Copy, HasSelection},
+    {CM_EDIT_PASTE, &TEditor::Paste, ClipboardHasText},
+    {CM_EDIT_CLEAR, &TEditor::Clear, HasSelection},
+    {CM_EDIT_CLEAR_ALL, &TEditor::ClearAll, EditorHasText},
+};

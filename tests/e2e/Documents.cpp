@@ -5,6 +5,7 @@
 
 #include "VelDriver.h"
 #include "files/FileSink.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
 #include "model/NoteArray.h"
@@ -103,7 +104,7 @@ bool WriteEncrypted(const std::string& path, const TNoteList& notes, const std::
   TVelFile file(&array);
   file.Encrypted = true;
   file.Password = password;
-  return file.WriteNotes(path) == StatusOk;
+  return WriteNotes(file, path) == StatusOk;
 }
 
 TSavedDocument ReadSaved(const std::string& path, const std::string& password) {
@@ -111,7 +112,7 @@ TSavedDocument ReadSaved(const std::string& path, const std::string& password) {
   TNoteArray array;
   TQuietSink sink(password);
   TVelFile file(&array, &sink);
-  saved.Status = file.ReadNotes(path);
+  saved.Status = ReadNotes(file, path);
   // The reader asks for a password only when the file says it is encrypted.
   saved.Encrypted = file.Encrypted || sink.Asked > 0;
   for (unsigned i = 0; i < array.Count(); ++i) {

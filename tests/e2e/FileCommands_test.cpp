@@ -9,6 +9,8 @@
 
 #include "Documents.h"
 #include "VelTest.h"
+#include "exchange/Cardfile.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/resource.h"
@@ -67,7 +69,7 @@ bool WriteTitledDocument(const std::string& path, const TNoteList& notes,
   }
   TVelFile file(&array);
   file.DocTitle = docTitle;
-  return file.WriteNotes(path) == StatusOk;
+  return WriteNotes(file, path) == StatusOk;
 }
 
 // The document title and note count a native file holds; count -1 when it
@@ -75,7 +77,7 @@ bool WriteTitledDocument(const std::string& path, const TNoteList& notes,
 std::pair<std::string, int> DocTitleIn(const std::string& path) {
   TNoteArray array;
   TVelFile file(&array);
-  if (file.ReadNotes(path) != StatusOk) return {"", -1};
+  if (ReadNotes(file, path) != StatusOk) return {"", -1};
   return {file.DocTitle, static_cast<int>(array.Count())};
 }
 
@@ -181,7 +183,7 @@ TEST_F(FileCommands, InsertOfACardfileClearsTheDocumentTitle) {
     auto card = std::make_unique<TVelNote>("Card one", "from the card file");
     ASSERT_GE(array.Add(card), 0);
     TVelFile file(&array);
-    ASSERT_EQ(file.WriteCards(cards), StatusOk);
+    ASSERT_EQ(WriteCards(file, cards), StatusOk);
   }
   TVelProcess app;
   Open(app);

@@ -2,15 +2,13 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include "app/CommandLine.h"
 #include "app/win32/AboutDlg.h"
 #include "app/win32/VelAutomation.h"
 #include "app/win32/VelFrame.h"
 #include "config/UserConfig.h"
 #include "config/win32/Settings.h"
+#include "exchange/DocumentFormats.h"
 #include "files/win32/WinDocManager.h"
 #include "model/VelDocument.h"
 #include "platform/win32/Gadgets.h"
@@ -20,6 +18,9 @@
 namespace {
 
 const char AppName[] = "Vel";
+
+// The recent files are the application's; they are kept with the settings.
+const char RecentFilesName[] = "MRU-List";
 
 // The tool bar, left to right; 0 is a separator.
 // clang-format off
@@ -33,14 +34,27 @@ constexpr unsigned ToolBarLayout[] = {
 // clang-format on
 constexpr int SeparatorWidth = 6;
 
-// The commands whose handlers are still to be written. They are greyed, in
-// the menu and on the tool bar alike, so that nothing the user can choose
-// does nothing; a command leaves this list when its handler comes.
-constexpr unsigned CommandsToCome[] = {
-    CM_FIND,           CM_REPLACE,          CM_FIND_NEXT,     CM_FILE_PRINT,
-    CM_FILE_PREVIEW,   CM_FILE_PRINT_SETUP, CM_AUTODIAL,      CM_OPTIONS_AUTODIAL,
-    CM_OPTIONS_EDITOR, CM_OPTIONS_PAGE,     CM_HELP_CONTENTS, CM_HELP_USING,
-    CM_HELP_REFERENCE,
+// The application's commands. Those whose handlers are still to be written
+// are greyed, in the menu and on the tool bar alike, so that nothing the
+// user can choose does nothing; a row gets its handler when the command
+// comes, and those of the view (Find, Replace, Find Next, Autodial, the
+// option dialogs) move to the view's table then.
+const TCommandRow<VelApp, VelApp> AppCommands[] = {
+    {CmStartupOpen, &VelApp::StartupOpen},
+    {CM_HELP_ABOUT, &VelApp::ShowAbout},
+    {CM_FILE_PRINT, nullptr},
+    {CM_FILE_PREVIEW, nullptr},
+    {CM_FILE_PRINT_SETUP, nullptr},
+    {CM_HELP_CONTENTS, nullptr},
+    {CM_HELP_USING, nullptr},
+    {CM_HELP_REFERENCE, nullptr},
+    {CM_FIND, nullptr},
+    {CM_REPLACE, nullptr},
+    {CM_FIND_NEXT, nullptr},
+    {CM_AUTODIAL, nullptr},
+    {CM_OPTIONS_AUTODIAL, nullptr},
+    {CM_OPTIONS_EDITOR, nullptr},
+    {CM_OPTIONS_PAGE, nullptr},
 };
 
 // The status-bar gadgets after CAPS and NUM, in characters.
@@ -74,8 +88,8 @@ VelApp::VelApp(int argc, const char* const* argv)
     : TApplication(AppName),
       ArgCount(argc),
       ArgVector(argv),
-      // Made before the settings are loaded: the settings fill its recent files.
-      DocManager(std::make_unique<UWinDocManager>()) {
+      // Made before the settings are loaded, which fill its recent files.
+      DocManager(std::make_unique<UWinDocManager>(DocumentFormats())) {
   DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
     auto* velDocument = dynamic_cast<TVelDocument*>(&document);
     if (!velDocument) return nullptr;
@@ -85,6 +99,7 @@ VelApp::VelApp(int argc, const char* const* argv)
       [this](TView& view) { ViewCreated(view); },
       [this](TView& view) { ViewClosing(view); },
   });
+  DocManager->SetBackupRule([] { return EditorConfig.MakeBackups; });
   SetCommandTarget(DocManager.get());
 }
 
@@ -100,7 +115,7 @@ TVelFrame* VelApp::GetFrame() const {
 }
 
 bool VelApp::InitInstance() {
-  LoadSettings();
+  LoadSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Load(key, RecentFilesName); });
   const TCommandLine commandLine = ParseCommandLine(ArgCount, ArgVector);
   PrintOnly = commandLine.PrintOnly;
   StartupFile = commandLine.StartupFile;
@@ -170,29 +185,11 @@ void VelApp::ApplyBarSettings() {
 }
 
 bool VelApp::EvCommand(unsigned id) {
-  switch (id) {
-    case CmStartupOpen:
-      StartupOpen();
-      return true;
-    case CM_HELP_ABOUT:
-      ShowAbout();
-      return true;
-  }
-  return TApplication::EvCommand(id);
+  return RunCommand(AppCommands, *this, id) || TApplication::EvCommand(id);
 }
 
 bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
-  const unsigned id = enabler.GetId();
-  if (id == CM_HELP_ABOUT) {
-    enabler.Enable(true);
-    return true;
-  }
-  if (std::find(std::begin(CommandsToCome), std::end(CommandsToCome), id) !=
-      std::end(CommandsToCome)) {
-    enabler.Enable(false);
-    return true;
-  }
-  return TApplication::EvCommandEnable(enabler);
+  return EnableCommand(AppCommands, *this, enabler) || TApplication::EvCommandEnable(enabler);
 }
 
 bool VelApp::CanClose() {
@@ -262,6 +259,6 @@ int VelApp::TermInstance(int status) {
   // No client may see the document go, nor keep the settings from being saved.
   Automation.reset();
   status = TApplication::TermInstance(status);
-  SaveSettings();
+  SaveSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Save(key, RecentFilesName); });
   return status;
 }

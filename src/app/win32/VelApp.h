@@ -39,6 +39,10 @@ public:
   // editor settings say; used at start and after the editor options.
   void ApplyBarSettings();
 
+  // The command handlers: the first document's open (199), the About box.
+  void StartupOpen();
+  void ShowAbout();
+
 protected:
   bool InitInstance() override;
   void InitMainWindow() override;
@@ -46,11 +50,9 @@ protected:
   bool IdleAction(long idleCount) override;
 
 private:
-  void StartupOpen();
   void ViewCreated(TView& view);
   void ViewClosing(TView& view);
   void UpdateCaption();
-  void ShowAbout();
 
   int ArgCount;
   const char* const* ArgVector;

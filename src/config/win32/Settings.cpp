@@ -19,10 +19,10 @@ bool IsMetricLocale() {
          measure[0] == '0' && measure[1] == '\0';
 }
 
-void LoadSettings() {
-  LoadSettings(OpenProgramKey, IsMetricLocale());
+void LoadSettings(const TMoreSettings& loadMore) {
+  LoadSettings(OpenProgramKey, IsMetricLocale(), loadMore);
 }
 
-void SaveSettings() {
-  SaveSettings(OpenProgramKey);
+void SaveSettings(const TMoreSettings& saveMore) {
+  SaveSettings(OpenProgramKey, saveMore);
 }

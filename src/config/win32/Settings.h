@@ -2,8 +2,10 @@
 // user's locale: what the application calls at start and at exit.
 #pragma once
 
+#include "config/UserConfig.h"
+
 // Whether the user default locale measures in metric units.
 bool IsMetricLocale();
 
-void LoadSettings();
-void SaveSettings();
+void LoadSettings(const TMoreSettings& loadMore = nullptr);
+void SaveSettings(const TMoreSettings& saveMore = nullptr);

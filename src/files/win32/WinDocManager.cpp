@@ -8,7 +8,7 @@
 #include "resources/Strings.h"
 #include "resources/win32/Message.h"
 
-UWinDocManager::UWinDocManager() : UDocManager(&Sink) {}
+UWinDocManager::UWinDocManager(const TFormatTable& formats) : UDocManager(&Sink, formats) {}
 
 void UWinDocManager::SetMainWindow(TDecoratedFrame* frame) {
   MainWindow = frame;
@@ -87,16 +87,11 @@ bool UWinDocManager::AskNewPassword(std::string& password) {
   return SetNewPassword(MainWindow, password);
 }
 
-void UWinDocManager::UpdateRecentMenu(TCommandEnabler& enabler) {
-  if (RecentFiles().Count() == 0) {
-    enabler.Enable(false);
-    return;
-  }
+void UWinDocManager::UpdateRecentMenu() {
   char directory[MAX_PATH] = "";
   const DWORD length = GetCurrentDirectoryA(MAX_PATH, directory);
   const std::string currentDir = length > 0 && length < MAX_PATH ? directory : "";
   if (MainWindow) UpdateRecentItems(MainWindow->GetMenu(), RecentMenuTexts(currentDir));
-  enabler.Enable(true);
 }
 
 void UpdateRecentItems(HMENU menuBar, const std::vector<std::string>& texts) {

@@ -18,7 +18,7 @@ class TDecoratedFrame;
 
 class UWinDocManager : public UDocManager {
 public:
-  UWinDocManager();
+  explicit UWinDocManager(const TFormatTable& formats);
 
   // The owner of the dialogs and message boxes, whose menu bar holds the
   // File menu; also the sink's main window.
@@ -30,8 +30,8 @@ protected:
   void ShowError(TDocError error, const std::string& path) override;
   TSaveAnswer AskSaveChanges(TDocument& document) override;
   bool AskNewPassword(std::string& password) override;
-  // Also replaces the File menu's recent entries by the current list.
-  void UpdateRecentMenu(TCommandEnabler& enabler) override;
+  // Replaces the File menu's recent entries by the current list.
+  void UpdateRecentMenu() override;
 
 private:
   HWND Owner() const;

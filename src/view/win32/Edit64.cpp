@@ -24,34 +24,18 @@ void TEdit64::SetPopupMenu(HMENU menu) {
   PopupMenu = menu;
 }
 
+void TEdit64::ClearAll() {
+  SetSelection(0, -1);
+  Clear();
+}
+
 bool TEdit64::EvCommand(unsigned id) {
-  switch (id) {
-    case CM_EDIT_UNDO:
-      Undo();
-      return true;
-    case CM_EDIT_CUT:
-      Cut();
-      return true;
-    case CM_EDIT_COPY:
-      Copy();
-      return true;
-    case CM_EDIT_PASTE:
-      Paste();
-      return true;
-    case CM_EDIT_CLEAR:
-      Clear();
-      return true;
-    case CM_EDIT_CLEAR_ALL:
-      // As a selection cleared, so that Undo brings the text back.
-      SetSelection(0, -1);
-      Clear();
-      return true;
-    default:
-      return TEdit::EvCommand(id);
-  }
+  return RunCommand(EditCommandRows<TEdit64>, *this, id) || TEdit::EvCommand(id);
 }
 
 bool TEdit64::EvCommandEnable(TCommandEnabler& enabler) {
+  if (!FindCommand(EditCommandRows<TEdit64>, enabler.GetId()))
+    return TEdit::EvCommandEnable(enabler);
   TNoteCommandState state;
   if (Handle) {
     state.EditorModified = IsModified();
@@ -62,11 +46,7 @@ bool TEdit64::EvCommandEnable(TCommandEnabler& enabler) {
     state.SelectionEmpty = start == end;
     state.ClipboardHasText = ::IsClipboardFormatAvailable(CF_TEXT) != FALSE;
   }
-  bool known = false;
-  const bool enabled = EditCommandEnabled(enabler.GetId(), state, known);
-  if (!known) return TEdit::EvCommandEnable(enabler);
-  enabler.Enable(enabled);
-  return true;
+  return EnableCommand(EditCommandRows<TEdit64>, state, enabler);
 }
 
 void TEdit64::TrackPopup(POINT screenPoint) {

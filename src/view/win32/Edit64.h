@@ -18,6 +18,9 @@ public:
   void SetPopupMenu(HMENU menu);
   HMENU GetPopupMenu() const { return PopupMenu; }
 
+  // Clears the whole text as a selection cleared, so that Undo brings it back.
+  void ClearAll();
+
   // The editor's own commands: undo, cut, copy, paste, clear the selection
   // and clear all; they reach it while it has the focus.
   bool EvCommand(unsigned id) override;

@@ -239,89 +239,18 @@ TNoteCommandState TVelView::CommandState(unsigned id) const {
 }
 
 bool TVelView::EvCommand(unsigned id) {
+  const auto* row = FindCommand(NoteCommandRows<TVelView>, id);
+  if (!row || !row->HasHandler()) return TUSplitWindowView::EvCommand(id);
   // An accelerator can arrive while its menu item shows an old state, so
   // the rule is checked again; a refused command counts as handled.
-  bool known = false;
-  if (id != CM_NOTE_RENAME && !NoteCommandEnabled(id, CommandState(id), known) && known)
-    return true;
-  switch (id) {
-    case CM_NOTE_ADD:
-      CmAdd();
-      return true;
-    case CM_NOTE_CUT:
-      CmCut();
-      return true;
-    case CM_NOTE_COPY:
-      CmCopy();
-      return true;
-    case CM_NOTE_PASTE:
-      CmPaste();
-      return true;
-    case CM_NOTE_DELETE:
-      CmDelete();
-      return true;
-    case CM_NOTE_DUPLICATE:
-      CmDuplicate();
-      return true;
-    case CM_NOTE_RENAME:
-      CmRename();
-      return true;
-    case CM_NOTE_REVERT:
-      CmRevert();
-      return true;
-    case CM_NOTE_FIRST:
-    case CM_NOTE_LAST:
-    case CM_NOTE_NEXT:
-    case CM_NOTE_PREVIOUS:
-      CmMove(id);
-      return true;
-    case CM_NOTE_BACK:
-      CmBack();
-      return true;
-    case CM_GOTO:
-      CmGoto();
-      return true;
-    case CM_SELECT_ALL:
-      CmSelectAll();
-      return true;
-    case CM_TIMESTAMP:
-      CmTimestamp();
-      return true;
-    case CM_FILL_TEXT:
-      CmFillText();
-      return true;
-    case CM_OPTIONS_FILE:
-      CmFileOptions();
-      return true;
-    default:
-      return TUSplitWindowView::EvCommand(id);
-  }
+  if (row->Allows(CommandState(id))) row->Run(*this, id);
+  return true;
 }
 
 bool TVelView::EvCommandEnable(TCommandEnabler& enabler) {
   const unsigned id = enabler.GetId();
-  switch (id) {
-    // The editor answers its own commands while it has the focus; here it
-    // has not.
-    case CM_EDIT_UNDO:
-    case CM_EDIT_CUT:
-    case CM_EDIT_COPY:
-    case CM_EDIT_PASTE:
-    case CM_EDIT_CLEAR:
-    case CM_EDIT_CLEAR_ALL:
-      enabler.Enable(false);
-      return true;
-    default:
-      break;
-  }
-
-  // Their dialogs come later; until then the application greys them.
-  if (id == CM_OPTIONS_AUTODIAL || id == CM_OPTIONS_EDITOR || id == CM_OPTIONS_PAGE)
-    return TUSplitWindowView::EvCommandEnable(enabler);
-  const TNoteCommandState state = CommandState(id);
-  bool known = false;
-  const bool enabled = NoteCommandEnabled(id, state, known);
-  if (!known) return TUSplitWindowView::EvCommandEnable(enabler);
-  enabler.Enable(enabled);
+  const auto* row = FindCommand(NoteCommandRows<TVelView>, id);
+  if (!row) return TUSplitWindowView::EvCommandEnable(enabler);
+  enabler.Enable(row->HasHandler() && row->Allows(CommandState(id)));
   return true;
 }
