@@ -24,6 +24,7 @@
 
 #include "BenchStats.h"
 #include "VelDriver.h"
+#include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 
@@ -125,7 +126,7 @@ bool WriteDocument(const std::string& path) {
   auto note = std::make_unique<TVelNote>("Caret", text);
   notes.Add(note);
   TVelFile file(&notes);
-  return file.WriteNotes(path) == StatusOk;
+  return WriteNotes(file, path) == StatusOk;
 }
 
 bool StartOn(e2e::TVelProcess& app, TClient& client, const std::string& path, int notes,
@@ -254,7 +255,7 @@ bool RunNoteAdd(const std::string& folder, int runs) {
   const std::string document = folder + "empty.vel";
   TNoteArray none;
   TVelFile file(&none);
-  if (file.WriteNotes(document) != StatusOk) {
+  if (WriteNotes(file, document) != StatusOk) {
     std::fprintf(stderr, "vel_dde_bench: cannot write %s\n", document.c_str());
     return false;
   }
