@@ -1,13 +1,7 @@
 #include "print/DistanceValidator.h"
 
 #include "print/Distance.h"
-
-namespace {
-
-// The program's own text; the range goes in with the default unit.
-const char* const InvalidMeasurement = "Invalid measurement\nThe acceptable range is:\n";
-
-}  // namespace
+#include "resources/Strings.h"
 
 UDistanceValidator::UDistanceValidator(std::int32_t minimum, std::int32_t maximum)
     : Min(minimum), Max(maximum) {}
@@ -22,7 +16,8 @@ bool UDistanceValidator::IsValid(const std::string& text) const {
 }
 
 std::string UDistanceValidator::ErrorMessage() const {
-  return InvalidMeasurement + UDistance::Format(Min) + " to " + UDistance::Format(Max);
+  // The range in the default unit.
+  return FormatText(IDS_INVALID_MEASUREMENT, UDistance::Format(Min), UDistance::Format(Max));
 }
 
 std::size_t UDistanceValidator::Transfer(std::string& text, std::int32_t& field,

@@ -25,6 +25,26 @@ std::int32_t Length(const std::string& text) {
 
 }  // namespace
 
+void ChoosePrintRange(TPrinterConfig& config, TPrintRange range) {
+  config.PrintCurrentNote = 0;
+  config.PrintSelStart = 0;
+  config.PrintSelEnd = 0;
+  switch (range) {
+    case TPrintRange::All:
+      config.PrintRangeFlags = 0;
+      break;
+    case TPrintRange::Selection:
+      config.PrintRangeFlags = PrintSelectionOnly;
+      break;
+    case TPrintRange::CurrentNote:
+      config.PrintRangeFlags = PrintCurrentNoteOnly;
+      break;
+    case TPrintRange::TitlesOnly:
+      config.PrintRangeFlags = PrintTitlesOnly;
+      break;
+  }
+}
+
 void FixPrintRange(TPrinterConfig& config, const TPrintFocus& focus) {
   std::uint16_t& flags = config.PrintRangeFlags;
   config.PrintCurrentNote = focus.CurrentNote;

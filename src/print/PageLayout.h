@@ -38,6 +38,12 @@ struct TPrintFocus {
   std::int32_t SelEnd = 0;
 };
 
+// The ranges the Print dialog offers.
+enum class TPrintRange { All, Selection, CurrentNote, TitlesOnly };
+// The range confirmed in the Print dialog: the run-time fields start again
+// from nothing, and the range stays for later printouts and previews.
+void ChoosePrintRange(TPrinterConfig& config, TPrintRange range);
+
 // Fixes the print range of a run in the configuration's run-time fields:
 // the current note, the per-note page break from the One-note-per-page
 // setting, and the flags that the chosen range implies.

@@ -77,6 +77,43 @@
 #define IDC_INPUT_EDIT 4090
 #define IDC_INPUT_PROMPT 4091
 
+/* Printing: Page Setup, the Print dialog's own ranges, the progress dialog
+   and the print preview (its commands, accelerators and page text field) */
+#define IDD_PAGE_SETUP 1007
+#define IDC_HEADER 209
+#define IDC_FOOTER 213
+#define IDC_MARGIN_LEFT 216
+#define IDC_MARGIN_TOP 219
+#define IDC_MARGIN_RIGHT 221
+#define IDC_MARGIN_BOTTOM 223
+#define IDC_COLUMNS 226
+#define IDC_GUTTER 228
+#define IDC_PRINT_TAB 229
+#define IDC_ONE_NOTE_PER_PAGE 233
+#define IDC_TITLE_FONT 235
+#define IDC_TEXT_FONT 106
+#define IDC_BORDER_FONT 211
+#define IDD_PRINT 1014
+#define IDC_PRINT_ALL 1056
+#define IDC_PRINT_SELECTION 1057
+#define IDC_PRINT_PAGES 1058
+#define IDC_PRINT_CURRENT_NOTE 1059
+#define IDC_PRINT_TITLES_ONLY 1060
+#define IDD_PRINT_ABORT 1015
+#define IDC_ABORT_JOB 101
+#define IDC_ABORT_DEVICE 102
+#define IDC_ABORT_SPARE 103
+#define IDC_ABORT_PAGE 104
+#define IDA_PREVIEW 101
+#define CM_PREVIEW_PREVIOUS 24500
+#define CM_PREVIEW_NEXT 24501
+#define CM_PREVIEW_ONE_PAGE 24502
+#define CM_PREVIEW_TWO_PAGE 24503
+#define IDC_PREVIEW_PAGE_TEXT 24504
+#define CM_PREVIEW_ZOOM_IN 24505
+#define CM_PREVIEW_ZOOM_OUT 24506
+#define CM_PREVIEW_END 24507
+
 /* View controls */
 #define IDC_TITLE_LIST 101
 #define IDC_EDITOR 102

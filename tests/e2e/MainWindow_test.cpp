@@ -78,11 +78,11 @@ TEST_F(MainWindow, MenusFollowTheDocument) {
       {CM_FILE_SAVE, "Save", false},
       {CM_EXIT, "Exit", true},
       {CM_OPTIONS_EDITOR, "Options Editor", false},
-      {CM_OPTIONS_PAGE, "Options Page Setup", false},
+      {CM_OPTIONS_PAGE, "Options Page Setup", true},
       {CM_OPTIONS_AUTODIAL, "Options Autodial", false},
       {CM_OPTIONS_FILE, "Options File", true},
       {CM_FIND, "Find", false},
-      {CM_FILE_PRINT, "Print", false},
+      {CM_FILE_PRINT, "Print", true},  // the run's printer is installed
       {CM_HELP_CONTENTS, "Help Contents", false},
       {CM_HELP_USING, "Using Help", false},
       {CM_HELP_REFERENCE, "Reference", false},

@@ -504,3 +504,25 @@ TEST(FixPrintRangeTest, TheChosenRangeImpliesItsFlags) {
     EXPECT_EQ(config.PrintSelEnd, c.SelectionTaken ? 9 : 0);
   }
 }
+
+TEST(FixPrintRangeTest, ThePrintDialogsChoiceStartsTheRangeAfresh) {
+  const std::vector<std::pair<TPrintRange, std::uint16_t>> cases = {
+      {TPrintRange::All, 0},
+      {TPrintRange::Selection, PrintSelectionOnly},
+      {TPrintRange::CurrentNote, PrintCurrentNoteOnly},
+      {TPrintRange::TitlesOnly, PrintTitlesOnly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    // What an earlier selection run left behind.
+    TPrinterConfig config;
+    config.PrintRangeFlags = PrintSelectionOnly;
+    config.OneNotePerPage = true;
+    FixPrintRange(config, TPrintFocus{4, 7, 9});
+    ChoosePrintRange(config, c.first);
+    EXPECT_EQ(config.PrintRangeFlags, c.second);
+    EXPECT_EQ(config.PrintCurrentNote, 0);
+    EXPECT_EQ(config.PrintSelStart, 0);
+    EXPECT_EQ(config.PrintSelEnd, 0);
+  }
+}

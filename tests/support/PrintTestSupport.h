@@ -81,15 +81,22 @@ inline const std::string& PdfFolder() {
   return folder;
 }
 
-// A job name of this run, which names the PDF file.
+// A job name of this run, which names the PDF file. Runs in other Wine
+// prefixes beside this one share the PDF folder and may have the same
+// process ids, so the start time goes in too.
 inline std::string JobName(const std::string& what) {
-  return "vel-" + std::to_string(GetCurrentProcessId()) + "-" + what;
+  static const std::string run =
+      std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount() % 1000000);
+  return "vel-" + run + "-" + what;
 }
 
 // The shell words that find a job's PDF: the printer names it after the
-// job's title, and may add to the name.
+// job's title, and may add to the name. A job whose title reached the
+// printer only inside the page description (printed through the Print
+// dialog's device context) counts as untitled and gets "-job_N" after it.
 inline std::string PdfGlob(const std::string& jobName) {
-  return "'" + PdfFolder() + "/" + jobName + "'.pdf '" + PdfFolder() + "/" + jobName + "'_*.pdf";
+  const std::string base = "'" + PdfFolder() + "/" + jobName + "'";
+  return base + ".pdf " + base + "_*.pdf " + base + "-job_*.pdf";
 }
 
 // Until the printer's queue is empty: the PDFs of finished jobs are then written.

@@ -123,6 +123,7 @@ struct TRecordingView {
   void CmSelectAll() { Ran = "select all"; }
   void CmFillText() { Ran = "fill text"; }
   void CmTimestamp() { Ran = "timestamp"; }
+  void CmPageSetup() { Ran = "page setup"; }
   void CmFileOptions() { Ran = "file options"; }
   std::string Ran;
 };
@@ -176,15 +177,16 @@ TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
     const char* Expected;
   };
   const Case cases[] = {
-      {CM_NOTE_ADD, "YYNYYYNYNYN"},    {CM_NOTE_CUT, "NYNYYYNNNNN"},
-      {CM_NOTE_COPY, "NYYYYYYNNNN"},   {CM_NOTE_PASTE, "NNNNNNNYNNN"},
-      {CM_NOTE_DELETE, "NYNYYYNNNNN"}, {CM_NOTE_DUPLICATE, "NYNYYYNNNNN"},
-      {CM_NOTE_RENAME, "NYNYYYNNNNN"}, {CM_NOTE_REVERT, "NNNYNNNNNNN"},
-      {CM_NOTE_FIRST, "NYYYYYYNNNN"},  {CM_NOTE_LAST, "NYYYYYYNNNN"},
-      {CM_NOTE_NEXT, "NYYYYYYNNNN"},   {CM_NOTE_PREVIOUS, "NYYYYYYNNNN"},
-      {CM_NOTE_BACK, "YYYYYYYYYYY"},   {CM_GOTO, "NYYYYYYNNYY"},
-      {CM_SELECT_ALL, "NNNNYYYNNNN"},  {CM_FILL_TEXT, "NNNNNYNNNNN"},
-      {CM_TIMESTAMP, "NYNYYYNNNYN"},   {CM_OPTIONS_FILE, "YYYYYYYYYYY"},
+      {CM_NOTE_ADD, "YYNYYYNYNYN"},     {CM_NOTE_CUT, "NYNYYYNNNNN"},
+      {CM_NOTE_COPY, "NYYYYYYNNNN"},    {CM_NOTE_PASTE, "NNNNNNNYNNN"},
+      {CM_NOTE_DELETE, "NYNYYYNNNNN"},  {CM_NOTE_DUPLICATE, "NYNYYYNNNNN"},
+      {CM_NOTE_RENAME, "NYNYYYNNNNN"},  {CM_NOTE_REVERT, "NNNYNNNNNNN"},
+      {CM_NOTE_FIRST, "NYYYYYYNNNN"},   {CM_NOTE_LAST, "NYYYYYYNNNN"},
+      {CM_NOTE_NEXT, "NYYYYYYNNNN"},    {CM_NOTE_PREVIOUS, "NYYYYYYNNNN"},
+      {CM_NOTE_BACK, "YYYYYYYYYYY"},    {CM_GOTO, "NYYYYYYNNYY"},
+      {CM_SELECT_ALL, "NNNNYYYNNNN"},   {CM_FILL_TEXT, "NNNNNYNNNNN"},
+      {CM_TIMESTAMP, "NYNYYYNNNYN"},    {CM_OPTIONS_FILE, "YYYYYYYYYYY"},
+      {CM_OPTIONS_PAGE, "YYYYYYYYYYY"},
   };
   for (const Case& c : cases) {
     const auto* row = FindCommand(ViewRows, c.Id);
@@ -201,12 +203,25 @@ TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
     unsigned Id;
     const char* Handler;
   } cases[] = {
-      {CM_NOTE_ADD, "add"},        {CM_NOTE_CUT, "cut"},        {CM_NOTE_COPY, "copy"},
-      {CM_NOTE_PASTE, "paste"},    {CM_NOTE_DELETE, "delete"},  {CM_NOTE_DUPLICATE, "duplicate"},
-      {CM_NOTE_RENAME, "rename"},  {CM_NOTE_REVERT, "revert"},  {CM_NOTE_FIRST, "move 391"},
-      {CM_NOTE_LAST, "move 392"},  {CM_NOTE_NEXT, "move 393"},  {CM_NOTE_PREVIOUS, "move 394"},
-      {CM_NOTE_BACK, "back"},      {CM_GOTO, "goto"},           {CM_SELECT_ALL, "select all"},
-      {CM_FILL_TEXT, "fill text"}, {CM_TIMESTAMP, "timestamp"}, {CM_OPTIONS_FILE, "file options"},
+      {CM_NOTE_ADD, "add"},
+      {CM_NOTE_CUT, "cut"},
+      {CM_NOTE_COPY, "copy"},
+      {CM_NOTE_PASTE, "paste"},
+      {CM_NOTE_DELETE, "delete"},
+      {CM_NOTE_DUPLICATE, "duplicate"},
+      {CM_NOTE_RENAME, "rename"},
+      {CM_NOTE_REVERT, "revert"},
+      {CM_NOTE_FIRST, "move 391"},
+      {CM_NOTE_LAST, "move 392"},
+      {CM_NOTE_NEXT, "move 393"},
+      {CM_NOTE_PREVIOUS, "move 394"},
+      {CM_NOTE_BACK, "back"},
+      {CM_GOTO, "goto"},
+      {CM_SELECT_ALL, "select all"},
+      {CM_FILL_TEXT, "fill text"},
+      {CM_TIMESTAMP, "timestamp"},
+      {CM_OPTIONS_FILE, "file options"},
+      {CM_OPTIONS_PAGE, "page setup"},
   };
   for (const auto& c : cases) {
     TRecordingView view;
@@ -259,8 +274,8 @@ TEST(EditCommandEnabled, FollowsTheEditorsState) {
 // editor, which answers them itself, has not got the focus.
 TEST(CommandEnabled, LeavesOtherCommandsUnanswered) {
   // Find, print, help and the option dialogs still to come are the
-  // application's for now.
-  for (unsigned id : {0u, 554u, 24351u, 24337u, 24381u, 301u + 10000u, 551u, 552u, 553u}) {
+  // application's for now; printing stays the application's.
+  for (unsigned id : {0u, 554u, 24351u, 24337u, 24381u, 301u + 10000u, 551u, 552u}) {
     EXPECT_EQ(FindCommand(ViewRows, id), nullptr) << id;
     EXPECT_EQ(FindCommand(EditorRows, id), nullptr) << id;
   }

@@ -550,6 +550,7 @@ TEST_F(ViewCommandsTest, EnablingRulesFollowTheDocumentAndEditor) {
       {CM_FILL_TEXT, "N", "N", "Y", "N"},
       {CM_TIMESTAMP, "N", "Y", "Y", "N"},
       {CM_OPTIONS_FILE, "Y", "Y", "Y", "Y"},
+      {CM_OPTIONS_PAGE, "Y", "Y", "Y", "Y"},
       // Commands still to come are the application's to grey.
       {CM_FIND, "-", "-", "-", "-"},
       {CM_FILE_PRINT, "-", "-", "-", "-"},

@@ -12,6 +12,8 @@
 #include "files/win32/WinDocManager.h"
 #include "model/VelDocument.h"
 #include "platform/win32/Gadgets.h"
+#include "print/Distance.h"
+#include "print/win32/VelPrinter.h"
 #include "resources/resource.h"
 #include "view/win32/VelView.h"
 
@@ -42,9 +44,9 @@ constexpr int SeparatorWidth = 6;
 const TCommandRow<VelApp, VelApp> AppCommands[] = {
     {CmStartupOpen, &VelApp::StartupOpen},
     {CM_HELP_ABOUT, &VelApp::ShowAbout},
-    {CM_FILE_PRINT, nullptr},
-    {CM_FILE_PREVIEW, nullptr},
-    {CM_FILE_PRINT_SETUP, nullptr},
+    {CM_FILE_PRINT, &VelApp::CmPrint, VelApp::CanPrint},
+    {CM_FILE_PREVIEW, &VelApp::CmPrintPreview, VelApp::CanPrint},
+    {CM_FILE_PRINT_SETUP, &VelApp::CmPrintSetup, VelApp::CanSetUpPrinter},
     {CM_HELP_CONTENTS, nullptr},
     {CM_HELP_USING, nullptr},
     {CM_HELP_REFERENCE, nullptr},
@@ -54,8 +56,10 @@ const TCommandRow<VelApp, VelApp> AppCommands[] = {
     {CM_AUTODIAL, nullptr},
     {CM_OPTIONS_AUTODIAL, nullptr},
     {CM_OPTIONS_EDITOR, nullptr},
-    {CM_OPTIONS_PAGE, nullptr},
 };
+
+// The exit status of a -p run that printed nothing.
+constexpr int NotPrintedStatus = 2;
 
 // The status-bar gadgets after CAPS and NUM, in characters.
 constexpr int PositionWidth = 10;
@@ -89,11 +93,16 @@ VelApp::VelApp(int argc, const char* const* argv)
       ArgCount(argc),
       ArgVector(argv),
       // Made before the settings are loaded, which fill its recent files.
-      DocManager(std::make_unique<UWinDocManager>(DocumentFormats())) {
+      DocManager(std::make_unique<UWinDocManager>(DocumentFormats())),
+      Printing(TPrintCommands::TContext{[this] { return GetMainWindow(); },
+                                        [this] { return CurrentDocument(); },
+                                        [this] { return PrintFocus(); }}) {
   DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
     auto* velDocument = dynamic_cast<TVelDocument*>(&document);
     if (!velDocument) return nullptr;
-    return std::make_unique<TVelView>(*velDocument, GetMainWindow());
+    auto view = std::make_unique<TVelView>(*velDocument, GetMainWindow());
+    view->SetPrinterSource([this]() -> const TPrinter* { return &Printing.Printer(); });
+    return view;
   });
   DocManager->SetViewEvents(TDocManager::TViewEvents{
       [this](TView& view) { ViewCreated(view); },
@@ -116,12 +125,13 @@ TVelFrame* VelApp::GetFrame() const {
 
 bool VelApp::InitInstance() {
   LoadSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Load(key, RecentFilesName); });
+  UDistance::SetDefaultUnit(LocaleDistanceUnit);
   const TCommandLine commandLine = ParseCommandLine(ArgCount, ArgVector);
   PrintOnly = commandLine.PrintOnly;
   StartupFile = commandLine.StartupFile;
   // The frame opens where it was last shown; the system's show state is
-  // not used.
-  SetMainWindowShow(PrintOnly ? SW_SHOWMINNOACTIVE : SW_SHOW);
+  // not used. Printing from the command line shows no main window.
+  SetMainWindowShow(PrintOnly ? SW_HIDE : SW_SHOW);
   if (!TApplication::InitInstance()) return false;
   TVelFrame* frame = GetFrame();
   DragAcceptFiles(frame->GetHandle(), TRUE);
@@ -171,6 +181,7 @@ void VelApp::InitMainWindow() {
   frame->SetOpenHandler([docManager](const std::string& path) {
     if (!docManager->OpenDocument(path) && !docManager->GetCurrentDoc()) docManager->CmNew();
   });
+  frame->SetSettingsHandler([this](const char* section) { Printing.SettingsChanged(section); });
 
   DocManager->SetMainWindow(frame.get());
   SetMainWindow(std::move(frame));
@@ -200,8 +211,10 @@ void VelApp::StartupOpen() {
   TDocument* document = nullptr;
   if (!StartupFile.empty()) document = DocManager->OpenDocument(StartupFile);
   if (PrintOnly) {
-    // Printing without a dialog comes with the printing commands; until then
-    // the program ends as it would after printing.
+    // A file named but not opened has been reported by the open.
+    auto* velDocument = dynamic_cast<TVelDocument*>(document);
+    if (!StartupFile.empty())
+      PrintFailed = !velDocument || !Printing.PrintWithoutDialog(*velDocument);
     if (TWindow* frame = GetMainWindow()) frame->CloseWindow();
     return;
   }
@@ -250,6 +263,22 @@ bool VelApp::IdleAction(long idleCount) {
   return TApplication::IdleAction(idleCount);
 }
 
+TVelDocument* VelApp::CurrentDocument() const {
+  return dynamic_cast<TVelDocument*>(DocManager->GetCurrentDoc());
+}
+
+TPrintFocus VelApp::PrintFocus() const {
+  TPrintFocus focus;
+  auto* view = dynamic_cast<TVelView*>(DocManager->GetCurrentView());
+  if (!view) return focus;
+  focus.CurrentNote = view->GetCurrent();
+  int start = 0, end = 0;
+  if (view->GetEditor().GetHandle()) view->GetEditor().GetSelection(start, end);
+  focus.SelStart = start;
+  focus.SelEnd = end;
+  return focus;
+}
+
 void VelApp::ShowAbout() {
   VelAboutDlg dialog(GetMainWindow());
   dialog.Execute();
@@ -259,6 +288,7 @@ int VelApp::TermInstance(int status) {
   // No client may see the document go, nor keep the settings from being saved.
   Automation.reset();
   status = TApplication::TermInstance(status);
+  Printing.ReleasePrinter();
   SaveSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Save(key, RecentFilesName); });
-  return status;
+  return PrintFailed && status == 0 ? NotPrintedStatus : status;
 }

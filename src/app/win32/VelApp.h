@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/win32/PrintCommands.h"
 #include "platform/win32/Application.h"
 
 class TControlBar;
@@ -15,6 +16,7 @@ class TVelFrame;
 class TVelAutomation;
 class TView;
 class UWinDocManager;
+class TVelDocument;
 
 // The command posted at start-up that opens the first document.
 constexpr unsigned CmStartupOpen = 199;
@@ -39,9 +41,17 @@ public:
   // editor settings say; used at start and after the editor options.
   void ApplyBarSettings();
 
-  // The command handlers: the first document's open (199), the About box.
+  // The command handlers: the first document's open (199), the About box,
+  // Print, Print Setup and Print Preview.
   void StartupOpen();
   void ShowAbout();
+  void CmPrint() { Printing.Print(); }
+  void CmPrintSetup() { Printing.Setup(); }
+  void CmPrintPreview() { Printing.Preview(); }
+  // Their enabling rules: a document with notes and a printer, a document
+  // and a printer.
+  static bool CanPrint(const VelApp& app) { return app.Printing.CanPrint(); }
+  static bool CanSetUpPrinter(const VelApp& app) { return app.Printing.CanSetUp(); }
 
 protected:
   bool InitInstance() override;
@@ -50,6 +60,10 @@ protected:
   bool IdleAction(long idleCount) override;
 
 private:
+  // The current note document, if the current document is one.
+  TVelDocument* CurrentDocument() const;
+  // Where the user is in it: the view's current note and selection.
+  TPrintFocus PrintFocus() const;
   void ViewCreated(TView& view);
   void ViewClosing(TView& view);
   void UpdateCaption();
@@ -62,7 +76,10 @@ private:
   TStatusBar* StatusBar = nullptr;
   TControlBar* ControlBar = nullptr;
   bool PrintOnly = false;
+  // -p was given and nothing could be printed: the run ends with a failure.
+  bool PrintFailed = false;
   std::string StartupFile;
+  TPrintCommands Printing;
   // The caption last given to the frame, so that idle time only touches it
   // when the document's name changed (a save under another name).
   std::string CaptionTitle;

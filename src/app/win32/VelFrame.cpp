@@ -111,6 +111,8 @@ bool TVelFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     result = 1;
     return true;
   }
+  if (message == WM_SETTINGCHANGE && SettingsHandler)
+    SettingsHandler(reinterpret_cast<const char*>(lParam));
   return TDecoratedFrame::HandleMessage(message, wParam, lParam, result);
 }
 

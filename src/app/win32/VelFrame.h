@@ -55,6 +55,11 @@ public:
   void SetOpenHandler(std::function<void(const std::string&)> handler) {
     OpenHandler = std::move(handler);
   }
+  // What hears a change of the system's settings, with the section named
+  // (none when the change names none); none until set.
+  void SetSettingsHandler(std::function<void(const char* section)> handler) {
+    SettingsHandler = std::move(handler);
+  }
 
   // The view's indicators.
   void SetPositionText(const std::string& text) override;
@@ -79,6 +84,7 @@ private:
   TFrameClock Schedule;
   std::function<void()> AutosaveHandler;
   std::function<void(const std::string&)> OpenHandler;
+  std::function<void(const char*)> SettingsHandler;
   TControlBar* ToolBar = nullptr;
   TStatusBar* StatusBarWindow = nullptr;
   TTextGadget* PositionGadget = nullptr;

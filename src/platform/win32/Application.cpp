@@ -106,7 +106,7 @@ bool TApplication::PumpWaitingMessages() {
   return true;
 }
 
-int TApplication::BeginModal() {
+int TApplication::BeginModal(TWindow* modalWindow) {
   TModalState state;
   ModalStack.push_back(&state);
   HWND main = MainWindow ? MainWindow->GetHandle() : nullptr;
@@ -131,10 +131,13 @@ int TApplication::BeginModal() {
     }
     bool more = false;
     try {
-      more = IdleAction(idleCount++);
+      more = IdleAction(idleCount);
+      if (modalWindow && modalWindow->GetHandle() && modalWindow->IdleAction(idleCount))
+        more = true;
     } catch (...) {
       ReportCurrentException();
     }
+    ++idleCount;
     if (!more && !state.Done) ::WaitMessage();
   }
 

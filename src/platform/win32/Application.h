@@ -44,8 +44,10 @@ public:
 
   // Runs a message loop until EndModal; the main window is disabled
   // meanwhile. Answers EndModal's result, or -1 when WM_QUIT arrived (which
-  // is posted again for the outer loop).
-  int BeginModal();
+  // is posted again for the outer loop). A window of the loop's own (a frame
+  // shown in the main window's place) has its idle work done with the main
+  // window's.
+  int BeginModal(TWindow* modalWindow = nullptr);
   void EndModal(int result);
 
   // CmExit closes the main window; the rest goes to the extra target.

@@ -64,6 +64,41 @@ void TControlBar::AddButton(unsigned commandId) {
   }
 }
 
+void TControlBar::AddButton(unsigned commandId, unsigned pictureId) {
+  TItem item{commandId, 0};
+  item.Picture = pictureId;
+  Items.push_back(item);
+  if (ToolBar) {
+    AddToControl(Items.back());
+    FitHeight();
+  }
+}
+
+void TControlBar::AddTextField(int id, int widthInChars) {
+  TItem item{0, 0};
+  item.FieldId = id;
+  item.FieldChars = widthInChars;
+  Items.push_back(item);
+  if (ToolBar) {
+    AddToControl(Items.back());
+    FitHeight();
+  }
+}
+
+void TControlBar::SetFieldText(int id, const std::string& text) {
+  for (TItem& item : Items) {
+    if (item.FieldId != id) continue;
+    item.FieldText = text;
+    if (item.Field) ::SetWindowTextA(item.Field, text.c_str());
+  }
+}
+
+std::string TControlBar::GetFieldText(int id) const {
+  for (const TItem& item : Items)
+    if (item.FieldId == id) return item.FieldText;
+  return std::string();
+}
+
 void TControlBar::AddSeparator(int width) {
   Items.push_back(TItem{0, width});
   if (ToolBar) {
@@ -96,7 +131,7 @@ void TControlBar::SetupWindow() {
   ::SendMessageA(ToolBar, TB_SETBITMAPSIZE, 0, MAKELONG(ImageSize.cx, ImageSize.cy));
   ::SendMessageA(ToolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images));
   ::SendMessageA(ToolBar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(DisabledImages));
-  for (const TItem& item : Items) AddToControl(item);
+  for (TItem& item : Items) AddToControl(item);
   EnableTooltips(ShowTooltips);
   FitHeight();
   PointerWatch = std::make_unique<TPointerWatch>(*this);
@@ -151,10 +186,14 @@ int TControlBar::AddImage(unsigned id) {
   return AddButtonImage(Images, DisabledImages, id, ImageSize.cx);
 }
 
-void TControlBar::AddToControl(const TItem& item) {
+void TControlBar::AddToControl(TItem& item) {
+  if (item.FieldId) {
+    AddField(item);
+    return;
+  }
   TBBUTTON button{};
   if (item.Id) {
-    button.iBitmap = AddImage(item.Id);
+    button.iBitmap = AddImage(item.Picture ? item.Picture : item.Id);
     button.idCommand = static_cast<int>(item.Id);
     button.fsState = item.Enabled ? TBSTATE_ENABLED : 0;
     button.fsStyle = BTNS_BUTTON;
@@ -163,6 +202,35 @@ void TControlBar::AddToControl(const TItem& item) {
     button.fsStyle = BTNS_SEP;
   }
   ::SendMessageA(ToolBar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
+}
+
+// A separator as wide as the field, with the static laid over it.
+void TControlBar::AddField(TItem& item) {
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(ToolBar, WM_GETFONT, 0, 0));
+  if (!font) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  HDC dc = ::GetDC(ToolBar);
+  HGDIOBJ previous = ::SelectObject(dc, font);
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(dc, &metrics);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(ToolBar, dc);
+  item.Width = metrics.tmAveCharWidth * item.FieldChars + 2 * GadgetMargin + 2;
+
+  TBBUTTON button{};
+  button.iBitmap = item.Width;
+  button.fsStyle = BTNS_SEP;
+  ::SendMessageA(ToolBar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
+  const int index = static_cast<int>(::SendMessageA(ToolBar, TB_BUTTONCOUNT, 0, 0)) - 1;
+  RECT place{};
+  ::SendMessageA(ToolBar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&place));
+  const int height = metrics.tmHeight + 2 * GadgetMargin;
+  const int top = std::max<int>(0, (place.bottom + place.top - height) / 2);
+  item.Field = ::CreateWindowExA(
+      0, "STATIC", item.FieldText.c_str(),
+      WS_CHILD | WS_VISIBLE | SS_SUNKEN | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, place.left, top,
+      item.Width, height, ToolBar, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.FieldId)),
+      GetModuleInstance(), nullptr);
+  if (item.Field) ::SendMessageA(item.Field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 void TControlBar::FitHeight() {

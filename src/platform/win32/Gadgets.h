@@ -31,7 +31,14 @@ public:
   int GetImageSize() const { return ImageSize.cx; }
 
   void AddButton(unsigned commandId);
+  // A button that issues commandId and shows the picture of pictureId.
+  void AddButton(unsigned commandId, unsigned pictureId);
   void AddSeparator(int width = 6);
+  // A text field with a sunken border, widthInChars characters of the bar's
+  // font wide: a static control with the id given, on the bar.
+  void AddTextField(int id, int widthInChars);
+  void SetFieldText(int id, const std::string& text);
+  std::string GetFieldText(int id) const;
 
   void EnableTooltips(bool enable);
   bool TooltipsEnabled() const { return ShowTooltips; }
@@ -53,11 +60,18 @@ protected:
 
 private:
   struct TItem {
-    unsigned Id;  // 0 for a separator
+    TItem(unsigned id, int width) : Id(id), Width(width) {}
+    unsigned Id;  // 0 for a separator or a text field
     int Width;
     bool Enabled = false;
+    unsigned Picture = 0;  // 0: the command's own
+    int FieldId = 0;       // a text field's control id
+    int FieldChars = 0;
+    std::string FieldText;
+    HWND Field = nullptr;
   };
-  void AddToControl(const TItem& item);
+  void AddToControl(TItem& item);
+  void AddField(TItem& item);
   int AddImage(unsigned id);
   void FitHeight();
   TDecoratedFrame* Frame() const;

@@ -10,6 +10,11 @@ TPreviewPage::TPreviewPage(TWindow* parent, TPrintout& printout, HDC printerDC, 
   Attr.Style |= WS_BORDER;
 }
 
+void TPreviewPage::GetWindowClass(WNDCLASSA& windowClass) const {
+  TWindow::GetWindowClass(windowClass);
+  windowClass.style |= CS_HREDRAW | CS_VREDRAW;
+}
+
 TPreviewPage::~TPreviewPage() {
   Destroy();
   Forget();

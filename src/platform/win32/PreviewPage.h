@@ -25,6 +25,8 @@ public:
 
 protected:
   const char* GetClassName() const override { return "VelPreviewPage"; }
+  // The page is drawn to the window's size: a new size repaints it whole.
+  void GetWindowClass(WNDCLASSA& windowClass) const override;
   bool EvPaint() override;
   // The page paints every pixel itself.
   bool EvEraseBkgnd(HDC /*dc*/) override { return true; }

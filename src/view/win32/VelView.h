@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "view/win32/Edit64.h"
 #include "view/win32/SplitWindowView.h"
 #include "view/win32/TitleList.h"
+
+class TPrinter;
 
 class TVelView : public TUSplitWindowView {
 public:
@@ -85,6 +88,11 @@ public:
   void CmTimestamp();
   void CmFillText();
   void CmFileOptions();
+  void CmPageSetup();
+  // The printer whose fonts Page Setup offers; none until set.
+  void SetPrinterSource(std::function<const TPrinter*()> source) {
+    PrinterSource = std::move(source);
+  }
 
   // Commits, remembers the current note for going back and makes note
   // index current.
@@ -136,4 +144,5 @@ private:
   // Set while the view itself puts a note's text into the editor, so that
   // the edit's change notice is not taken for typing.
   bool Loading = false;
+  std::function<const TPrinter*()> PrinterSource;
 };

@@ -6,6 +6,7 @@
 #include "config/UserConfig.h"
 #include "exchange/win32/Clipboard.h"
 #include "files/win32/FileOptionsDlg.h"
+#include "print/win32/PageSetupDlg.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "resources/win32/Message.h"
@@ -211,6 +212,10 @@ void TVelView::CmFillText() {
   Editor->GetSelection(start, end);
   if (start == end) return;
   ReplaceSelection(FillText(Editor->GetSelectedText()));
+}
+
+void TVelView::CmPageSetup() {
+  EditPageSetup(this, PrinterSource ? PrinterSource() : nullptr);
 }
 
 void TVelView::CmFileOptions() {
