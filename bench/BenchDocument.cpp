@@ -82,13 +82,16 @@ std::string BenchDir() {
   return dir && *dir ? dir : ".";
 }
 
-int WriteBenchDocument(const std::string& path, bool encrypted) {
+int WriteBenchDocument(const std::string& path, bool encrypted, TEncryptionLevel level) {
   TNoteArray notes;
   MakeBenchDocument(notes);
   TVelFile file(&notes);
   file.DocTitle = "Benchmark document";
   file.Encrypted = encrypted;
-  if (encrypted) file.Password = BenchPassword;
+  file.Level = level;
+  if (encrypted && level == TEncryptionLevel::Compatible) file.Password = BenchPassword;
+  if (encrypted && level == TEncryptionLevel::Strong && !file.SealKey.SetPassword(BenchPassword))
+    return StatusWriteError;
   return WriteNotes(file, path);
 }
 

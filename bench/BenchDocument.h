@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/FileSink.h"
+#include "files/VelFile.h"
 
 class TNoteArray;
 
@@ -21,9 +22,10 @@ TNoteArray& BenchDocument();
 // Where the benchmarks keep their files: $VEL_BENCH_DIR, else the working folder.
 std::string BenchDir();
 
-// Writes the benchmark document as a native file, enciphered under
-// BenchPassword when asked; the writer's status.
-int WriteBenchDocument(const std::string& path, bool encrypted = false);
+// Writes the benchmark document as a native file, encrypted under
+// BenchPassword at the level given when asked; the writer's status.
+int WriteBenchDocument(const std::string& path, bool encrypted = false,
+                       TEncryptionLevel level = TEncryptionLevel::Compatible);
 
 // The order of the titles in an import file.
 enum class TImportOrder { InOrder, Reversed, Shuffled };

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     file.Saved = 1000000100;
     file.SaveCount = 3;
     file.Encrypted = w.Encrypted;
+    file.Level = TEncryptionLevel::Compatible;
     file.Password = "fuzz";  // what the targets' sink answers
     const fs::path path = scratch / "seed";
     if (DocumentFormats().WriteFormat(file, path.string(), w.Format) != StatusOk) {
@@ -200,12 +201,16 @@ int main(int argc, char** argv) {
   }
 
   // Sealed files at the fuzz target's low iteration count, made from the
-  // records our writer puts after the header of a plain file.
+  // records our writer puts after the header of a plain file; and those
+  // records alone, which the target seals itself.
   SetSealIterationsForTesting({2, 1, 64});
   const std::pair<std::size_t, const char*> toSeal[] = {{0, "sealed/plain.vel"},
                                                         {2, "sealed/empty.vel"}};
   for (const auto& [plain, name] : toSeal) {
-    const std::string& written = seeds[plain].second;
+    // A copy: the seeds grow meanwhile.
+    const std::string written = seeds[plain].second;
+    const std::string innerName = "sealed/inner-" + std::string(name + 7, 5) + ".rec";
+    seeds.emplace_back(innerName, written.substr(6));
     TBuffer inner;
     TSealKey key;
     std::ostringstream sealed;

@@ -160,6 +160,53 @@ TUFileBuf::int_type TUFileBuf::underflow() {
   return traits_type::to_int_type(*gptr());
 }
 
+std::streamsize TUFileBuf::xsgetn(char* bytes, std::streamsize count) {
+  if (Text() || !(OpenMode & ModeRead) || count < DataSize)
+    return std::streambuf::xsgetn(bytes, count);
+  std::streamsize got = egptr() - gptr();
+  if (got > count) got = count;
+  std::memcpy(bytes, gptr(), static_cast<std::size_t>(got));
+  gbump(static_cast<int>(got));
+  if (got == count) return got;
+  if (!FlushPut()) return got;
+
+  // The get area is used up: what comes now comes from the file.
+  char* area = Area.data();
+  setg(area, area + PutBack, area + PutBack);
+  RawCount = 0;
+  while (got < count) {
+    const std::streamsize left = count - got;
+    const std::uint32_t want = left < DataSize ? static_cast<std::uint32_t>(left) : DataSize;
+    std::uint32_t done = 0;
+    // As in underflow: a failed read must not pass for the end of the file.
+    if (!sys::Files().Read(File, bytes + got, want, done))
+      throw std::ios_base::failure("file read failed");
+    if (done == 0) break;
+    FilePosition += done;
+    got += done;
+  }
+  // The last bytes read can be put back, as after any read.
+  const std::size_t keep = got < PutBack ? static_cast<std::size_t>(got) : PutBack;
+  std::memcpy(area + PutBack - keep, bytes + got - keep, keep);
+  setg(area + PutBack - keep, area + PutBack, area + PutBack);
+  return got;
+}
+
+std::streamsize TUFileBuf::xsputn(const char* bytes, std::streamsize count) {
+  if (Text() || !(OpenMode & ModeWrite) || count < DataSize)
+    return std::streambuf::xsputn(bytes, count);
+  // What is pending goes first, and unread input is given back.
+  if (sync() != 0) return 0;
+  std::streamsize put = 0;
+  while (put < count) {
+    const std::streamsize left = count - put;
+    const std::uint32_t chunk = left < DataSize ? static_cast<std::uint32_t>(left) : DataSize;
+    if (!WriteRaw(bytes + put, chunk)) return put;
+    put += chunk;
+  }
+  return put;
+}
+
 TUFileBuf::int_type TUFileBuf::overflow(int_type c) {
   if (!(OpenMode & ModeWrite)) return traits_type::eof();
   if (sync() != 0) return traits_type::eof();

@@ -58,6 +58,11 @@ public:
 protected:
   int_type underflow() override;
   int_type overflow(int_type c) override;
+  // Binary transfers of a transfer size or more go between the file and the
+  // caller's bytes directly, a transfer size per system call: a sealed body
+  // of megabytes would otherwise be copied once more on its way.
+  std::streamsize xsgetn(char* bytes, std::streamsize count) override;
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
   pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
                    std::ios_base::openmode which) override;
   pos_type seekpos(pos_type position, std::ios_base::openmode which) override;

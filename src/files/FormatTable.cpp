@@ -46,18 +46,24 @@ int TFormatTable::ReadFormat(TVelFile& file, const std::string& name, TVelFormat
       file.Warn(IDS_DOCUMENT_FULL);
       return StatusOk;
     default:
-      file.Warn(IDS_ERROR_READING);
+      // A sealed file can tell a wrong password from a cancelled question.
+      file.Warn(status == StatusBadPassword && file.SealRefused ? IDS_SEALED_REFUSED
+                                                                : IDS_ERROR_READING);
       return status;
   }
 }
 
 int TFormatTable::ReadAny(TVelFile& file, const std::string& name, TVelFormat format) const {
+  file.NativeMagic = false;
   int status = ReadFormat(file, name, format);
   if (status != StatusNotThisFormat) return status;
   // The reader of the format given has declined already.
   const TVelFormat tried = ReadAs(format);
   for (const TEntry& entry : Entries) {
     if (!entry.Detected || entry.Format == tried) continue;
+    // A file with the native magic that the native reader declined is of a
+    // kind we do not know: no other format's reader may take it.
+    if (file.NativeMagic) break;
     status = ReadFormat(file, name, entry.Format);
     if (status != StatusNotThisFormat) return status;
   }

@@ -1,5 +1,6 @@
 // The native note file: a 6-byte header, then tagged records (properties,
-// document information, one per note, end), little-endian throughout.
+// document information, one per note, end), little-endian throughout; a
+// sealed file (version 6) holds those records enciphered and authenticated.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,8 +12,10 @@
 #include "files/FileSink.h"
 #include "files/FileStream.h"
 #include "files/LittleEndian.h"
+#include "files/MemoryStream.h"
 #include "files/NativeFormat.h"
 #include "files/Progress.h"
+#include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
 #include "model/NoteArray.h"
@@ -50,6 +53,23 @@ bool Write(std::ostream& out, const void* bytes, std::size_t size) {
 // reports each note in file order, and writing writes them in array order.
 constexpr std::size_t NoteBatch = 16;
 
+std::size_t Clamped(std::size_t size, std::size_t limit) {
+  return size < limit ? size : limit;
+}
+
+// What the records of the notes take unenciphered: the body of a sealed
+// file, held whole before it is sealed.
+std::uint64_t PlainRecordsSize(const TNoteArray& notes, std::size_t docTitleLength) {
+  std::uint64_t size = RecordHeaderSize + PropertiesSize + RecordHeaderSize + DocInfoFixedSize +
+                       docTitleLength + RecordHeaderSize;
+  for (unsigned i = 0; i < notes.Count(); ++i) {
+    const TVelNote& note = *notes.At(i);
+    size += RecordHeaderSize + NoteHeaderSize + Clamped(note.Title.size(), TVelNote::MaxTitle) +
+            Clamped(note.Text.size(), TVelNote::MaxText);
+  }
+  return size;
+}
+
 // A note record read but not yet added: when enciphered, its cipher stands
 // after the check bytes, ready for the title and text in Body.
 struct TPendingNote {
@@ -61,7 +81,10 @@ struct TPendingNote {
   TBuffer Body;  // the title, then the text
 };
 
-int ReadNote(TVelFile& file, std::istream& in, std::uint32_t length, const TCipher& cipher,
+// Reads one note record, checking its length and, when `enciphered`, its
+// password; its cipher is started already. The note is deciphered and
+// added later (AddReadNote).
+int ReadNote(std::istream& in, std::uint32_t length, bool enciphered, const TCipher& cipher,
              TPendingNote& note) {
   unsigned char header[NoteHeaderSize];
   if (!ReadBytes(in, header, sizeof header)) return StatusReadError;
@@ -71,12 +94,12 @@ int ReadNote(TVelFile& file, std::istream& in, std::uint32_t length, const TCiph
   const std::uint32_t crc = note.Crc;
 
   std::uint32_t expected = note.TitleLength + note.TextLength + NoteHeaderSize;
-  if (file.Encrypted) expected += NativeFile::CipherHeaderSize;
+  if (enciphered) expected += NativeFile::CipherHeaderSize;
   // Some files count the body without the note header.
   if (length != expected && length != expected - NoteHeaderSize) return StatusDamaged;
 
-  note.Enciphered = file.Encrypted;
-  if (file.Encrypted) {
+  note.Enciphered = enciphered;
+  if (enciphered) {
     unsigned char check[NativeFile::CipherHeaderSize];
     if (!ReadBytes(in, check, sizeof check)) return StatusReadError;
     // Started from the password when the properties record was read.
@@ -93,6 +116,7 @@ int ReadNote(TVelFile& file, std::istream& in, std::uint32_t length, const TCiph
   return StatusOk;
 }
 
+// `added` is the note, once it is in the file's notes.
 int AddReadNote(TVelFile& file, TPendingNote& read, const TVelNote*& added) {
   const std::uint16_t titleLength = read.TitleLength;
   const std::uint16_t textLength = read.TextLength;
@@ -112,22 +136,12 @@ int AddReadNote(TVelFile& file, TPendingNote& read, const TVelNote*& added) {
   return StatusOk;
 }
 
-}  // namespace
-
-int ReadNotes(TVelFile& file, const std::string& name) {
-  int opening;
-  std::string magic;
-  std::unique_ptr<TUInStream> in = file.OpenForReading(name, false, 2, magic, opening);
-  if (!in) return opening;
-  // Too short for the magic is too short to be this format.
-  if (magic.size() < 2 || GetU16(magic.data()) != NativeFile::Magic) return StatusNotThisFormat;
-  unsigned char header[HeaderSize];
-  if (!ReadBytes(*in, header, sizeof header)) return StatusReadError;
-  if (GetU16(header + 2) != NativeFile::Kind) return StatusNotThisFormat;
-  if (GetU16(header + 4) > NativeFile::Version) return StatusNewerVersion;
-
-  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_NOTES_READ), 0);
+// The records after the header, up to the end record: those of a plain or
+// compatible file, or the inner records of a sealed one (`sealed`), which
+// must not announce encryption of their own.
+int ReadRecords(TVelFile& file, std::istream& in, TUProgress& progress, bool sealed) {
   TCipher cipher;
+  bool enciphered = false;
   std::uint32_t count = 0;
   // Notes read before the file said it is encrypted, which were in the clear.
   std::vector<const TVelNote*> plainNotes;
@@ -137,11 +151,11 @@ int ReadNotes(TVelFile& file, const std::string& name) {
   // failure among them wins over whatever came after them in the file.
   auto addPending = [&]() {
     TCipher::TStream streams[NoteBatch];
-    std::size_t enciphered = 0;
+    std::size_t streamCount = 0;
     for (std::size_t i = 0; i < pending; ++i)
       if (batch[i].Enciphered)
-        streams[enciphered++] = {&batch[i].Cipher, batch[i].Body.Data(), batch[i].Body.Length()};
-    TCipher::DecipherStreams(streams, enciphered);
+        streams[streamCount++] = {&batch[i].Cipher, batch[i].Body.Data(), batch[i].Body.Length()};
+    TCipher::DecipherStreams(streams, streamCount);
     const std::size_t added = pending;
     pending = 0;
     for (std::size_t i = 0; i < added; ++i) {
@@ -159,13 +173,13 @@ int ReadNotes(TVelFile& file, const std::string& name) {
   };
   for (;;) {
     unsigned char record[RecordHeaderSize];
-    if (!ReadBytes(*in, record, sizeof record)) return done(StatusReadError);
+    if (!ReadBytes(in, record, sizeof record)) return done(StatusReadError);
     if (GetU16(record) != NativeFile::RecordTag) return done(StatusDamaged);
     const std::uint32_t length = GetU32(record + 4);
     const std::uint16_t type = GetU16(record + 2);
 
     if (type == NativeFile::TypeNote) {
-      const int status = ReadNote(file, *in, length, cipher, batch[pending]);
+      const int status = ReadNote(in, length, enciphered, cipher, batch[pending]);
       if (status != StatusOk) return done(status);
       if (++pending == NoteBatch) {
         const int added = addPending();
@@ -183,9 +197,12 @@ int ReadNotes(TVelFile& file, const std::string& name) {
 
       case NativeFile::TypeProperties: {
         unsigned char properties[PropertiesSize];
-        if (!ReadBytes(*in, properties, sizeof properties)) return StatusDamaged;
+        if (!ReadBytes(in, properties, sizeof properties)) return StatusDamaged;
         const std::uint8_t level = properties[3];
-        if (level != LevelPlain && !file.Encrypted && !plainNotes.empty()) {
+        // The sealed body is the plain document: a cipher inside it was
+        // put there by no writer of ours.
+        if (level != LevelPlain && sealed) return StatusDamaged;
+        if (level != LevelPlain && !enciphered && !plainNotes.empty()) {
           // The writer of an encrypted file enciphers every note: notes in
           // the clear were put there by someone without the password.
           for (const TVelNote* note : plainNotes) {
@@ -195,62 +212,75 @@ int ReadNotes(TVelFile& file, const std::string& name) {
           return StatusDamaged;
         }
         if (level != LevelPlain) {
-          file.Encrypted = true;
+          file.Encrypted = enciphered = true;
+          file.Level = TEncryptionLevel::Compatible;
           cipher.SelectSchedule(TCipher::ScheduleForLevel(level));
           // An empty password could never have keyed the cipher that wrote the file.
           if (!file.Parent || !file.Parent->GetPassword(file.Password) || file.Password.empty())
             return StatusBadPassword;
           cipher.StartCipher(file.Password);
         }
-        if (length > PropertiesSize && !Skip(*in, length - PropertiesSize)) return StatusReadError;
+        if (length > PropertiesSize && !Skip(in, length - PropertiesSize)) return StatusReadError;
         break;
       }
 
       case NativeFile::TypeDocInfo: {
         std::uint16_t announced;
-        if (!ReadU16(*in, announced)) return StatusReadError;
+        if (!ReadU16(in, announced)) return StatusReadError;
         file.Notes->Reserve(file.Notes->Count() + announced);
         std::uint8_t titleLength;
         char title[MaxDocTitle];
-        if (!ReadU16(*in, file.Reserved) || !ReadU32(*in, file.Created) ||
-            !ReadU32(*in, file.Saved) || !ReadU32(*in, file.SaveCount) ||
-            !ReadBytes(*in, &titleLength, 1) || !ReadBytes(*in, title, titleLength))
+        if (!ReadU16(in, file.Reserved) || !ReadU32(in, file.Created) || !ReadU32(in, file.Saved) ||
+            !ReadU32(in, file.SaveCount) || !ReadBytes(in, &titleLength, 1) ||
+            !ReadBytes(in, title, titleLength))
           return StatusReadError;
         file.DocTitle.assign(title, titleLength);
         break;
       }
 
+      // The sealed records stand only in a file of the sealed version, and
+      // never inside its body. Skipped as unknown, a sealed file with its
+      // version changed would open as an empty document, and saving that
+      // would destroy the notes.
+      case SealedFile::TypeParameters:
+      case SealedFile::TypeBody:
+        return StatusDamaged;
+
       default:
-        if (!Skip(*in, length)) return StatusReadError;
+        if (!Skip(in, length)) return StatusReadError;
         break;
     }
   }
 }
 
-int WriteNotes(TVelFile& file, const std::string& name) {
-  // A file keyed with no password could never be opened again.
-  if (file.Encrypted && file.Password.empty()) return StatusWriteError;
+// A sealed file, from its first byte: the structure, the password, the
+// tag, then the inner records.
+int ReadSealedNotes(TVelFile& file, std::istream& in, TUProgress& progress) {
+  file.Encrypted = true;
+  file.Level = TEncryptionLevel::Strong;
+  TSealedReader reader;
+  const int status = ReadSealed(in, file.Parent, reader, file.SealKey);
+  if (status != StatusOk) {
+    file.SealRefused = reader.Refused();
+    return status;
+  }
+  TUMemoryInBuf inner(reader.Inner(), reader.InnerSize());
+  std::istream innerIn(&inner);
+  return ReadRecords(file, innerIn, progress, true);
+}
 
-  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, file.CreateNew);
-  if (!out) return StatusCannotCreate;
+// The records a version-5 writer emits after its header, the notes
+// enciphered when `enciphered`.
+int WriteRecords(TVelFile& file, std::ostream& out, bool enciphered, TUProgress& progress) {
   const unsigned count = file.Notes->Count();
-  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_WRITING), count);
-  progress.Update(0);
-
-  const std::size_t docTitleLength =
-      file.DocTitle.size() < MaxDocTitle ? file.DocTitle.size() : MaxDocTitle;
-  unsigned char
-      head[HeaderSize + RecordHeaderSize + PropertiesSize + RecordHeaderSize + DocInfoFixedSize];
+  const std::size_t docTitleLength = Clamped(file.DocTitle.size(), MaxDocTitle);
+  unsigned char head[RecordHeaderSize + PropertiesSize + RecordHeaderSize + DocInfoFixedSize];
   unsigned char* p = head;
-  PutU16(p, NativeFile::Magic);
-  PutU16(p + 2, NativeFile::Kind);
-  PutU16(p + 4, NativeFile::Version);
-  p += HeaderSize;
   PutRecordHeader(p, NativeFile::TypeProperties, PropertiesSize);
   p += RecordHeaderSize;
   PutU16(p, static_cast<std::uint16_t>(count & 0xFFFF));
   p[2] = 0;
-  p[3] = file.Encrypted ? LevelStandard : LevelPlain;
+  p[3] = enciphered ? LevelStandard : LevelPlain;
   p += PropertiesSize;
   PutRecordHeader(p, NativeFile::TypeDocInfo,
                   static_cast<std::uint32_t>(DocInfoFixedSize + docTitleLength));
@@ -261,12 +291,12 @@ int WriteNotes(TVelFile& file, const std::string& name) {
   PutU32(p + 8, file.Saved);
   PutU32(p + 12, file.SaveCount);
   p[16] = static_cast<unsigned char>(docTitleLength);
-  if (!Write(*out, head, sizeof head) || !Write(*out, file.DocTitle.data(), docTitleLength))
+  if (!Write(out, head, sizeof head) || !Write(out, file.DocTitle.data(), docTitleLength))
     return StatusWriteError;
 
   TCipher cipher;
   cipher.SelectSchedule(TCipher::Standard);
-  if (file.Encrypted) cipher.StartCipher(file.Password);
+  if (enciphered) cipher.StartCipher(file.Password);
   // Each note's record whole, headers first; when encrypted, the check
   // bytes, title and text are one cipher stream, started afresh per note.
   TBuffer records[NoteBatch];
@@ -277,27 +307,25 @@ int WriteNotes(TVelFile& file, const std::string& name) {
     const unsigned batch = count - first < NoteBatch ? count - first : unsigned(NoteBatch);
     unsigned char filler[NoteBatch * NativeFile::CipherFillerSize];
     // The filler must not be guessable: never fall back to a weaker source.
-    if (file.Encrypted && !sys::RandomBytes(filler, batch * NativeFile::CipherFillerSize))
+    if (enciphered && !sys::RandomBytes(filler, batch * NativeFile::CipherFillerSize))
       return StatusWriteError;
     for (unsigned j = 0; j < batch; ++j) {
       const TVelNote& note = *file.Notes->At(first + j);
       // The counts in the file have 16 bits; a note never holds more than its limits.
-      const std::size_t titleLength =
-          note.Title.size() < TVelNote::MaxTitle ? note.Title.size() : TVelNote::MaxTitle;
-      const std::size_t textLength =
-          note.Text.size() < TVelNote::MaxText ? note.Text.size() : TVelNote::MaxText;
+      const std::size_t titleLength = Clamped(note.Title.size(), TVelNote::MaxTitle);
+      const std::size_t textLength = Clamped(note.Text.size(), TVelNote::MaxText);
       const std::uint32_t crc =
           Crc32(Crc32(0, note.Title.data(), titleLength), note.Text.data(), textLength);
 
       std::uint32_t length = static_cast<std::uint32_t>(titleLength + textLength + NoteHeaderSize);
-      if (file.Encrypted) length += NativeFile::CipherHeaderSize;
+      if (enciphered) length += NativeFile::CipherHeaderSize;
       unsigned char head[HeadSize + NativeFile::CipherHeaderSize];
       PutRecordHeader(head, NativeFile::TypeNote, length);
       PutU16(head + 8, static_cast<std::uint16_t>(titleLength));
       PutU16(head + 10, static_cast<std::uint16_t>(textLength));
       PutU32(head + 12, crc);
       std::uint32_t headLength = HeadSize;
-      if (file.Encrypted) {
+      if (enciphered) {
         unsigned char* check = head + HeadSize;
         std::memcpy(check, filler + j * NativeFile::CipherFillerSize, NativeFile::CipherFillerSize);
         check[10] = static_cast<unsigned char>((crc >> 16) & 0xFF);
@@ -313,15 +341,86 @@ int WriteNotes(TVelFile& file, const std::string& name) {
       ciphers[j] = cipher;
       streams[j] = {&ciphers[j], record.At(HeadSize), record.Length() - HeadSize};
     }
-    if (file.Encrypted) TCipher::EncipherStreams(streams, batch);
+    if (enciphered) TCipher::EncipherStreams(streams, batch);
     for (unsigned j = 0; j < batch; ++j) {
-      if (!Write(*out, records[j].Data(), records[j].Length())) return StatusWriteError;
+      if (!Write(out, records[j].Data(), records[j].Length())) return StatusWriteError;
       progress.Update(first + j + 1);
     }
   }
 
   unsigned char end[RecordHeaderSize];
   PutRecordHeader(end, NativeFile::TypeEnd, 0);
-  if (!Write(*out, end, sizeof end) || !out->Commit()) return StatusWriteError;
+  if (!Write(out, end, sizeof end)) return StatusWriteError;
+  return StatusOk;
+}
+
+}  // namespace
+
+int ReadNotes(TVelFile& file, const std::string& name) {
+  file.NativeMagic = file.SealRefused = false;
+  // The header and the record header after it, as far as the file has them.
+  int opening;
+  std::string probe;
+  std::unique_ptr<TUInStream> in =
+      file.OpenForReading(name, false, HeaderSize + RecordHeaderSize, probe, opening);
+  if (!in) return opening;
+  const auto* header = reinterpret_cast<const unsigned char*>(probe.data());
+  const std::size_t got = probe.size();
+  // Too short for the magic is too short to be this format.
+  if (got < 2) return StatusNotThisFormat;
+  // The seal parameters where a sealed file has them: a sealed file whose
+  // header was damaged, which must not be taken for another format.
+  const bool sealedLayout =
+      got == HeaderSize + RecordHeaderSize && IsSealParametersHeader(header + HeaderSize);
+  if (GetU16(header) != NativeFile::Magic)
+    return sealedLayout ? StatusDamaged : StatusNotThisFormat;
+  file.NativeMagic = true;
+  if (got < HeaderSize) return StatusReadError;
+  if (GetU16(header + 2) != NativeFile::Kind)
+    return sealedLayout ? StatusDamaged : StatusNotThisFormat;
+  const std::uint16_t version = GetU16(header + 4);
+  if (version > SealedFile::Version) return StatusNewerVersion;
+  in->seekg(version == SealedFile::Version ? 0 : HeaderSize);
+  if (!*in) return StatusReadError;
+
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_NOTES_READ), 0);
+  if (version == SealedFile::Version) return ReadSealedNotes(file, *in, progress);
+  return ReadRecords(file, *in, progress, false);
+}
+
+int WriteNotes(TVelFile& file, const std::string& name) {
+  const bool sealed = file.Encrypted && file.Level == TEncryptionLevel::Strong;
+  // A file keyed with no password could never be opened again.
+  if (sealed ? !file.SealKey.HasKey() : file.Encrypted && file.Password.empty())
+    return StatusWriteError;
+
+  std::unique_ptr<TUOutStream> out = OpenOutput(name, false, file.CreateNew);
+  if (!out) return StatusCannotCreate;
+  TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_WRITING), file.Notes->Count());
+  progress.Update(0);
+
+  if (sealed) {
+    // The body is the plain file's records, sealed as one in place.
+    TBuffer inner;
+    const std::uint64_t innerSize =
+        PlainRecordsSize(*file.Notes, Clamped(file.DocTitle.size(), MaxDocTitle));
+    if (innerSize > 0xFFFFFFFFu - sys::GcmTagSize ||
+        !inner.Reserve(static_cast<std::uint32_t>(innerSize)))
+      return StatusWriteError;
+    TUBufferOutBuf innerBuf(inner);
+    std::ostream innerOut(&innerBuf);
+    const int status = WriteRecords(file, innerOut, false, progress);
+    if (status != StatusOk) return status;
+    if (WriteSealed(*out, file.SealKey, inner) != StatusOk) return StatusWriteError;
+  } else {
+    unsigned char header[HeaderSize];
+    PutU16(header, NativeFile::Magic);
+    PutU16(header + 2, NativeFile::Kind);
+    PutU16(header + 4, NativeFile::Version);
+    if (!Write(*out, header, sizeof header)) return StatusWriteError;
+    const int status = WriteRecords(file, *out, file.Encrypted, progress);
+    if (status != StatusOk) return status;
+  }
+  if (!out->Commit()) return StatusWriteError;
   return StatusOk;
 }

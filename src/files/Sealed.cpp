@@ -76,6 +76,15 @@ TSealKey& TSealKey::operator=(TSealKey&& other) noexcept {
   return *this;
 }
 
+TSealKey TSealKey::Copy() const {
+  TSealKey copy;
+  std::memcpy(copy.DerivedKey.Bytes(), DerivedKey.Bytes(), sys::AesKey::Size);
+  std::memcpy(copy.SaltBytes, SaltBytes, sizeof SaltBytes);
+  copy.IterationCount = IterationCount;
+  copy.Keyed = Keyed;
+  return copy;
+}
+
 bool TSealKey::SetPassword(const std::string& password) {
   Clear();
   if (!sys::RandomBytes(SaltBytes, sizeof SaltBytes)) return false;
@@ -103,6 +112,10 @@ void TSealKey::Clear() {
   std::memset(SaltBytes, 0, sizeof SaltBytes);
   IterationCount = 0;
   Keyed = false;
+}
+
+bool IsSealParametersHeader(const unsigned char* bytes) {
+  return IsRecordHeader(bytes, TypeParameters) && GetU32(bytes + 4) == ParametersSize;
 }
 
 int WriteSealed(std::ostream& out, const TSealKey& key, TBuffer& inner) {
@@ -137,7 +150,7 @@ int WriteSealed(std::ostream& out, const TSealKey& key, TBuffer& inner) {
 }
 
 int TSealedReader::Read(std::istream& in) {
-  Structured = Opened = false;
+  Structured = Opened = TagRefused = false;
   Body.Clear();
 
   if (!ReadBytes(in, Aad, sizeof Aad)) return StatusDamaged;
@@ -189,6 +202,7 @@ int TSealedReader::Open(const TSealKey& key) {
       return StatusOk;
     case sys::GcmOpened::TagMismatch:
       Structured = false;
+      TagRefused = true;
       return StatusBadPassword;
     case sys::GcmOpened::Failed:
       break;

@@ -70,6 +70,9 @@ public:
   // Takes the other's key, which is wiped there.
   TSealKey(TSealKey&& other) noexcept { *this = std::move(other); }
   TSealKey& operator=(TSealKey&& other) noexcept;
+  // A second holder of the same key, salt and count: for a write that takes
+  // the key with it, or a snapshot that may put it back. Never implicit.
+  TSealKey Copy() const;
 
   // For a password set or changed: a fresh salt, the writers' iteration
   // count and the key derived from them. False, with no key held, when the
@@ -92,6 +95,10 @@ private:
   std::uint32_t IterationCount = 0;
   bool Keyed = false;
 };
+
+// Whether the 8 bytes are the header of a seal parameter record, as a
+// sealed file has it right after the file header.
+bool IsSealParametersHeader(const unsigned char* bytes);
 
 // Writes a whole sealed file to `out` from the inner records and a key, with
 // a fresh nonce. `inner` is enciphered in place and holds the ciphertext
@@ -116,6 +123,8 @@ public:
   // The inner records, once Open succeeded; nothing before.
   const char* Inner() const { return Opened ? Body.Data() : nullptr; }
   std::uint32_t InnerSize() const { return Opened ? Body.Length() - sys::GcmTagSize : 0; }
+  // Open found a tag that does not verify: a wrong password, or a changed file.
+  bool Refused() const { return TagRefused; }
 
 private:
   unsigned char Aad[SealedFile::AadSize] = {};
@@ -123,6 +132,7 @@ private:
   TBuffer Body;  // ciphertext and tag, then the inner records
   bool Structured = false;
   bool Opened = false;
+  bool TagRefused = false;
 };
 
 // The whole read of a sealed file: its structure, then the password from

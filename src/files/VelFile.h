@@ -12,6 +12,8 @@
 #include <string>
 
 #include "files/Buffer.h"
+#include "files/Sealed.h"
+#include "model/Encryption.h"
 
 class TNoteArray;
 class TUFileSink;
@@ -62,7 +64,14 @@ public:
   TNoteArray* Notes;
   bool OpenedReadOnly = false;
   bool Encrypted = false;
+  // Reading: the file's, once it says it is encrypted. Writing: Strong
+  // needs SealKey, Compatible needs Password; without it nothing is written.
+  TEncryptionLevel Level = TEncryptionLevel::Strong;
+  // Compatible only: a Strong file's reader never keeps the password.
   std::string Password;
+  // Strong: the key a read leaves for writing the document again, and the
+  // key a write uses.
+  TSealKey SealKey;
   std::uint16_t Reserved = 0;
   std::string DocTitle;
   std::uint32_t Created = 0;
@@ -82,4 +91,10 @@ public:
   std::uint32_t WriteError = 0;
   // The readers' buffer, kept from one record to the next.
   TBuffer ReadBuffer;
+  // The last native read found the magic: whatever the file is, no other
+  // reader may take it (as text it would open as garbage, and saving that
+  // would destroy it).
+  bool NativeMagic = false;
+  // The last native read was of a sealed file whose tag did not verify.
+  bool SealRefused = false;
 };

@@ -139,7 +139,40 @@ void TVelFileDocument::ReportWriteError(std::uint32_t error) {
 }
 
 bool TVelFileDocument::LacksPassword() const {
-  return NativeWriterServes(Format()) && IsEncrypted() && GetPassword().empty();
+  return NativeWriterServes(Format()) && IsEncrypted() && !HasSecret();
+}
+
+bool TVelFileDocument::HasSecret() const {
+  return Sealed() ? SealKey.HasKey() : TVelDocument::HasSecret();
+}
+
+void TVelFileDocument::DeriveKey(const std::string& password) {
+  TBusy busy(FileSink);
+  SealKey.SetPassword(password);
+}
+
+void TVelFileDocument::SetEncrypted(bool encrypted) {
+  if (encrypted != IsEncrypted()) SealKey.Clear();
+  TVelDocument::SetEncrypted(encrypted);
+}
+
+void TVelFileDocument::SetEncryptionLevel(TEncryptionLevel level) {
+  if (level == GetEncryptionLevel()) return;
+  SealKey.Clear();
+  if (IsEncrypted() && level == TEncryptionLevel::Strong && !GetPassword().empty())
+    DeriveKey(GetPassword());
+  // The password of the compatible level goes with it.
+  TVelDocument::SetEncryptionLevel(level);
+}
+
+void TVelFileDocument::SetPassword(const std::string& password) {
+  if (!Sealed()) {
+    TVelDocument::SetPassword(password);
+    return;
+  }
+  SealKey.Clear();
+  if (!password.empty()) DeriveKey(password);
+  NoteChanged();
 }
 
 bool TVelFileDocument::EnsurePassword() {
@@ -175,6 +208,8 @@ bool TVelFileDocument::Autosave() {
 
 bool TVelFileDocument::Reset() {
   Known = TFileStamp();
+  SealKey.Clear();
+  SavedKey.Clear();
   return TVelDocument::Reset();
 }
 
@@ -221,7 +256,14 @@ void TVelFileDocument::TakeProperties(const TVelFile& file, bool withReadOnly) {
   Reserved = file.Reserved;
   DocTitle = file.DocTitle;
   SetEncrypted(file.Encrypted);
-  if (file.Encrypted) SetPassword(file.Password);
+  if (file.Encrypted) {
+    SetEncryptionLevel(file.Level);
+    // A sealed file's reader left its key, and no password.
+    if (file.Level == TEncryptionLevel::Strong)
+      SealKey = file.SealKey.Copy();
+    else
+      SetPassword(file.Password);
+  }
   if (withReadOnly) SetReadOnly(file.OpenedReadOnly);
 }
 
@@ -256,7 +298,11 @@ int TVelFileDocument::Write(const std::string& path, bool autosave, bool createN
       return StatusBadPassword;
     }
     file.Encrypted = IsEncrypted();
-    file.Password = GetPassword();
+    file.Level = GetEncryptionLevel();
+    if (Sealed())
+      file.SealKey = SealKey.Copy();
+    else
+      file.Password = GetPassword();
   }
   const int status = FileFormats->WriteFormat(file, path, format);
   if (status != StatusOk) {
@@ -361,11 +407,18 @@ TVelFormat TVelFileDocument::Format() const {
 void TVelFileDocument::SaveState() {
   TVelDocument::SaveState();
   SavedKnown = Known;
+  SavedKey = SealKey.Copy();
 }
 
 bool TVelFileDocument::RestoreState() {
   // Known is put back after the path, whose change would stamp it afresh.
   if (!TVelDocument::RestoreState()) return false;
   Known = SavedKnown;
+  SealKey = std::move(SavedKey);
   return true;
+}
+
+void TVelFileDocument::DiscardState() {
+  TVelDocument::DiscardState();
+  SavedKey.Clear();
 }

@@ -11,6 +11,7 @@
 
 #include "files/FileSink.h"
 #include "files/FormatTable.h"
+#include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/VelDocument.h"
 
@@ -100,9 +101,22 @@ public:
   // The file format the template stands for; Native without a template.
   TVelFormat Format() const;
 
-  // The snapshot also holds what is known of the file.
+  // At the strong level the document keeps the key derived from its
+  // password for its lifetime, so that saves and autosaves do not pay for
+  // the derivation again, and never the password: setting one derives a
+  // key with a fresh salt (the wait cursor shows meanwhile). Taking the
+  // strong level keys the document from the password the compatible level
+  // kept; leaving it drops the key. Without a key (an empty password, or a
+  // system that cannot derive one) a save asks for a new password.
+  void SetEncrypted(bool encrypted) override;
+  void SetEncryptionLevel(TEncryptionLevel level) override;
+  void SetPassword(const std::string& password) override;
+  bool HasSecret() const override;
+
+  // The snapshot also holds what is known of the file, and the key.
   void SaveState() override;
   bool RestoreState() override;
+  void DiscardState() override;
 
 private:
   void DeleteAutosave() const;
@@ -131,6 +145,11 @@ private:
   std::function<bool()> MakeBackups;
   TNewPasswordSource NewPassword;
   TSaveAsHandler SaveAs;
+  bool Sealed() const { return IsEncrypted() && GetEncryptionLevel() == TEncryptionLevel::Strong; }
+  void DeriveKey(const std::string& password);
+
+  TSealKey SealKey;  // at the strong level
+  TSealKey SavedKey;
   TFileStamp Known;              // of the file at DocPath()
   TFileStamp SavedKnown;         // Known when the snapshot was taken
   std::uint32_t WriteError = 0;  // the system's reason for the last failed write

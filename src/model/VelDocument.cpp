@@ -8,6 +8,7 @@ TVelDocument::TVelDocument(TDocTemplate* format) : TFileDocument(format), Create
 
 bool TVelDocument::Reset() {
   Encrypted = false;
+  Level = TEncryptionLevel::Strong;
   Password.clear();
   ReadOnly = false;
   SetDirty(false);
@@ -120,6 +121,14 @@ void TVelDocument::SetReadOnly(bool readOnly) {
 void TVelDocument::SetEncrypted(bool encrypted) {
   if (encrypted == Encrypted) return;
   Encrypted = encrypted;
+  if (encrypted) Level = TEncryptionLevel::Strong;
+  Password.clear();
+  NoteChanged();
+}
+
+void TVelDocument::SetEncryptionLevel(TEncryptionLevel level) {
+  if (level == Level) return;
+  Level = level;
   Password.clear();
   NoteChanged();
 }
@@ -142,6 +151,7 @@ void TVelDocument::SaveState() {
   auto state = std::make_unique<TState>();
   state->Path = DocPath();
   state->Encrypted = Encrypted;
+  state->Level = Level;
   state->Password = Password;
   state->ReadOnly = ReadOnly;
   state->Dirty = IsDirty();
@@ -157,8 +167,11 @@ bool TVelDocument::RestoreState() {
   ReadOnly = false;
   SetTemplate(state->Format);
   SetDocPath(state->Path);
-  SetEncrypted(state->Encrypted);
-  if (state->Encrypted) SetPassword(state->Password);
+  // Put back as they were, not set anew: the modified state follows, and
+  // the file's side puts its key back itself.
+  Encrypted = state->Encrypted;
+  Level = state->Level;
+  Password = state->Encrypted ? state->Password : std::string();
   SetDirty(state->Dirty);
   SetReadOnly(state->ReadOnly);
   NotifyViews(ReadOnlyChanged, ReadOnly);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Encryption.h"
 #include "model/NoteArray.h"
 #include "platform/Document.h"
 
@@ -42,6 +43,7 @@ public:
   struct TState {
     std::string Path;  // empty: none
     bool Encrypted = false;
+    TEncryptionLevel Level = TEncryptionLevel::Strong;
     std::string Password;
     bool ReadOnly = false;
     bool Dirty = false;  // the modified query, views included
@@ -75,7 +77,13 @@ public:
   bool SetNoteViewState(int index, std::uint32_t caretPos, std::uint32_t topLine);
 
   bool IsEncrypted() const { return Encrypted; }
+  TEncryptionLevel GetEncryptionLevel() const { return Level; }
+  // The password the document keeps; a document whose file keeps a key
+  // instead (files/VelFileDocument.h) keeps none at the strong level.
   const std::string& GetPassword() const { return Password; }
+  // Whether a save has what it needs to encipher: a password here, or what
+  // the file's side keeps instead.
+  virtual bool HasSecret() const { return !Password.empty(); }
   bool IsReadOnly() const { return ReadOnly; }
   const std::string& GetDocTitle() const { return DocTitle; }
   std::uint32_t GetCreated() const { return Created; }
@@ -86,18 +94,24 @@ public:
   // A read-only document stays unmodified: entering read-only stores the
   // views' pending edits and then clears the modified state.
   void SetReadOnly(bool readOnly);
-  // Changing the encryption forgets the password, so the next save asks.
-  void SetEncrypted(bool encrypted);
-  void SetPassword(const std::string& password);
+  // Changing the encryption forgets the password, so the next save asks;
+  // a newly encrypted document gets the strong level. The file's side
+  // overrides these three to keep its key in step.
+  virtual void SetEncrypted(bool encrypted);
+  // A password belongs to its level: changing the level forgets it.
+  virtual void SetEncryptionLevel(TEncryptionLevel level);
+  virtual void SetPassword(const std::string& password);
   void SetDocTitle(const std::string& title);
 
   virtual void SaveState();
   // Puts the snapshot back and drops it; false when there is none.
   virtual bool RestoreState();
-  void DiscardState();
+  virtual void DiscardState();
 
 protected:
   bool HasSavedState() const { return SavedState != nullptr; }
+  // Marks the document modified and tells the views.
+  void NoteChanged();
 
   // The file's side reads these from the file and writes them to it.
   TNoteArray Notes;
@@ -108,10 +122,9 @@ protected:
   std::uint32_t SaveCount = 0;
 
 private:
-  void NoteChanged();
-
   std::string Password;
   bool Encrypted = false;
+  TEncryptionLevel Level = TEncryptionLevel::Strong;
   bool ReadOnly = false;
   std::unique_ptr<TState> SavedState;
 };

@@ -118,4 +118,8 @@
 #define IDC_TITLE_LIST 101
 #define IDC_EDITOR 102
 
+/* Encryption: the level in File Options (IDD_FILE_OPTIONS) */
+#define IDC_LEVEL_STRONG 112
+#define IDC_LEVEL_COMPATIBLE 113
+
 #endif

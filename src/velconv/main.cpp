@@ -13,6 +13,7 @@
 #include "search/SearchCommands.h"
 #include "search/SearchNoteList.h"
 #include "search/SearchRegex.h"
+#include "sys/Crypto.h"
 #include "sys/Path.h"
 #include "sys/Sys.h"
 #include "sys/SysFiles.h"
@@ -25,7 +26,7 @@ namespace {
 const char UsageText[] =
     "usage: velconv info FILE [--password-stdin]\n"
     "       velconv dump FILE [--password-stdin]\n"
-    "       velconv convert IN OUT [--to vel|crd|csv|txt] [--encrypt]\n"
+    "       velconv convert IN OUT [--to vel|crd|csv|txt] [--encrypt[=compatible]]\n"
     "                              [--password-stdin] [--new-password-stdin]\n"
     "       velconv find FILE PATTERN [--regex] [--case] [--word] [--password-stdin]\n"
     "       velconv --help\n"
@@ -38,11 +39,12 @@ const char UsageText[] =
     "  info     the format, the reading status and message, the number of notes\n"
     "           and the document's properties, one per line.\n"
     "  dump     the document as JSON on standard output:\n"
-    "             {\"format\", \"status\", \"encrypted\", \"docTitle\", \"created\",\n"
-    "              \"saved\", \"saveCount\", \"reserved\",\n"
+    "             {\"format\", \"status\", \"encrypted\", \"encryption\", \"docTitle\",\n"
+    "              \"created\", \"saved\", \"saveCount\", \"reserved\",\n"
     "              \"notes\": [{\"title\", \"text\", \"crc\"}]}\n"
     "           \"format\" is vel, asv, crd, csv, txt, or null when no reader took\n"
     "           the file; \"status\" is the reader's status code (also 7 and 10);\n"
+    "           \"encryption\" is \"strong\", \"compatible\" or null (see below);\n"
     "           times are seconds since 1970-01-01 UTC; \"crc\" is the note's\n"
     "           CRC-32 as a number. Each byte of a title or text is written as\n"
     "           the character U+0000 to U+00FF of the same number.\n"
@@ -52,9 +54,10 @@ const char UsageText[] =
     "           is completely written; it keeps its permissions, a symbolic\n"
     "           link is written through to the file it names, and a read-only\n"
     "           OUT is not replaced (status 8). A native OUT of an encrypted\n"
-    "           IN stays encrypted under the same password; --encrypt encrypts\n"
-    "           a native OUT under a new password. Other formats are never\n"
-    "           encrypted.\n"
+    "           IN stays encrypted under the same password at the same level;\n"
+    "           --encrypt encrypts a native OUT under a new password, strongly,\n"
+    "           --encrypt=compatible at the level older versions read. Other\n"
+    "           formats are never encrypted.\n"
     "  find     every match that Find Next selects again and again from the start\n"
     "           of the first note on through all notes, one JSON object a line:\n"
     "             {\"note\": INDEX, \"title\", \"pos\", \"match\"}\n"
@@ -72,6 +75,18 @@ const char UsageText[] =
     "--new-password-stdin; with both, the first line is the password and the\n"
     "second the new password. A new password has 1 to 20 characters.\n"
     "\n"
+    "Encryption levels of native files:\n"
+    "  strong      AES-256 in GCM mode under a key derived from the password by\n"
+    "              PBKDF2-HMAC-SHA256 (600000 iterations): notes, titles and\n"
+    "              document properties are unreadable without the password, and\n"
+    "              any change to the file is detected. Older versions cannot\n"
+    "              read it. A wrong password and a changed file give status 9.\n"
+    "              The file's size still tells roughly how much it holds.\n"
+    "  compatible  the per-note cipher older versions read. It keeps out a casual\n"
+    "              reader only: passwords are guessed quickly, note lengths and\n"
+    "              checksums are in the clear (short notes can be recovered\n"
+    "              without the password), and changes go unnoticed.\n"
+    "\n"
     "Exit status: 0 on success, also when a warning was given (7: graphics\n"
     "left out, 10: document full); 64 for a usage error; otherwise the status\n"
     "of the read or write that failed: 1 cannot open, 2 newer version,\n"
@@ -88,6 +103,7 @@ struct TOptions {
   bool HasFormat = false;
   TVelFormat Format = TVelFormat::Native;
   bool Encrypt = false;
+  TEncryptionLevel EncryptLevel = TEncryptionLevel::Strong;
   bool PasswordFromStdin = false;
   bool NewPasswordFromStdin = false;
   bool Help = false;
@@ -158,6 +174,17 @@ const char* FormatTitle(TVelFormat format) {
   return "none";
 }
 
+// "strong" or "compatible"; null for a file that is not encrypted.
+const char* EncryptionName(const TVelFile& file) {
+  if (!file.Encrypted) return nullptr;
+  return file.Level == TEncryptionLevel::Strong ? "strong" : "compatible";
+}
+
+void Forget(std::string& secret) {
+  if (!secret.empty()) sys::WipeBytes(&secret[0], secret.size());
+  secret.clear();
+}
+
 // Empty on success, else what is wrong with the command line.
 std::string ParseArguments(int argc, char** argv, TOptions& options) {
   if (argc < 2) return "no command given";
@@ -190,8 +217,12 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
       options.CaseSensitive = true;
     } else if (find && word == "--word") {
       options.WholeWords = true;
-    } else if (convert && word == "--encrypt") {
+    } else if (convert && (word == "--encrypt" || word == "--encrypt=strong")) {
       options.Encrypt = true;
+      options.EncryptLevel = TEncryptionLevel::Strong;
+    } else if (convert && word == "--encrypt=compatible") {
+      options.Encrypt = true;
+      options.EncryptLevel = TEncryptionLevel::Compatible;
     } else if (convert && (word == "--to" || word.compare(0, 5, "--to=") == 0)) {
       std::string name;
       if (word == "--to") {
@@ -294,6 +325,10 @@ int Info(const TOptions& options) {
   std::printf("Message:     %s\n", messages.c_str());
   std::printf("Notes:       %u\n", notes.Count());
   std::printf("Encrypted:   %s\n", file.Encrypted ? "yes" : "no");
+  if (file.Encrypted)
+    std::printf("Encryption:  %s\n", file.Level == TEncryptionLevel::Strong
+                                         ? "strong (AES-256)"
+                                         : "compatible with older versions");
   std::printf("Doc title:   %s\n", JsonString(file.DocTitle).c_str());
   std::printf("Created:     %s\n", TimeText(file.Created).c_str());
   std::printf("Saved:       %s\n", TimeText(file.Saved).c_str());
@@ -316,6 +351,8 @@ int Dump(const TOptions& options) {
   out += ",\n  \"status\": " + std::to_string(read.ReaderStatus);
   out += ",\n  \"encrypted\": ";
   out += file.Encrypted ? "true" : "false";
+  out += ",\n  \"encryption\": ";
+  out += EncryptionName(file) ? JsonString(EncryptionName(file)) : "null";
   out += ",\n  \"docTitle\": " + JsonString(file.DocTitle);
   out += ",\n  \"created\": " + std::to_string(file.Created);
   out += ",\n  \"saved\": " + std::to_string(file.Saved);
@@ -414,13 +451,25 @@ int Convert(const TOptions& options) {
   output.SaveCount = input.SaveCount;
   if (WrittenNative(options.Format)) {
     output.Encrypted = input.Encrypted;
+    output.Level = input.Level;
     output.Password = input.Password;
+    output.SealKey = std::move(input.SealKey);
     if (options.Encrypt) {
       std::string password;
-      const int status = passwords.NewPassword(password);
-      if (status != 0) return status;
+      int status = passwords.NewPassword(password);
       output.Encrypted = true;
-      output.Password = password;
+      output.Level = options.EncryptLevel;
+      Forget(output.Password);
+      output.SealKey.Clear();
+      if (status == 0 && options.EncryptLevel == TEncryptionLevel::Compatible)
+        output.Password = password;
+      if (status == 0 && options.EncryptLevel == TEncryptionLevel::Strong &&
+          !output.SealKey.SetPassword(password)) {
+        PrintError("the system could not derive a key from the new password");
+        status = StatusWriteError;
+      }
+      Forget(password);
+      if (status != 0) return status;
     }
   } else if (input.Encrypted) {
     PrintError("warning: " + outName + " is written without encryption, which " +

@@ -95,7 +95,10 @@ std::string DamagedImage(const TNoteList& notes) {
   return Image(notes, 1);
 }
 
-bool WriteEncrypted(const std::string& path, const TNoteList& notes, const std::string& password) {
+namespace {
+
+bool WriteAtLevel(const std::string& path, const TNoteList& notes, const std::string& password,
+                  TEncryptionLevel level) {
   TNoteArray array;
   for (const auto& [title, text] : notes) {
     auto note = std::make_unique<TVelNote>(title, text);
@@ -103,8 +106,20 @@ bool WriteEncrypted(const std::string& path, const TNoteList& notes, const std::
   }
   TVelFile file(&array);
   file.Encrypted = true;
-  file.Password = password;
+  file.Level = level;
+  if (level == TEncryptionLevel::Compatible) file.Password = password;
+  if (level == TEncryptionLevel::Strong && !file.SealKey.SetPassword(password)) return false;
   return WriteNotes(file, path) == StatusOk;
+}
+
+}  // namespace
+
+bool WriteEncrypted(const std::string& path, const TNoteList& notes, const std::string& password) {
+  return WriteAtLevel(path, notes, password, TEncryptionLevel::Compatible);
+}
+
+bool WriteSealed(const std::string& path, const TNoteList& notes, const std::string& password) {
+  return WriteAtLevel(path, notes, password, TEncryptionLevel::Strong);
 }
 
 TSavedDocument ReadSaved(const std::string& path, const std::string& password) {
@@ -115,6 +130,8 @@ TSavedDocument ReadSaved(const std::string& path, const std::string& password) {
   saved.Status = ReadNotes(file, path);
   // The reader asks for a password only when the file says it is encrypted.
   saved.Encrypted = file.Encrypted || sink.Asked > 0;
+  saved.Sealed = file.Encrypted && file.Level == TEncryptionLevel::Strong;
+  saved.DocTitle = file.DocTitle;
   for (unsigned i = 0; i < array.Count(); ++i) {
     saved.Notes.emplace_back(array.At(i)->Title, array.At(i)->Text);
   }

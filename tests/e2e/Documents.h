@@ -20,8 +20,10 @@ const TNoteList& ThreeNotesInTitleOrder();
 std::string NativeImage(const TNoteList& notes);
 // NativeImage with the checksum of the second note wrong.
 std::string DamagedImage(const TNoteList& notes);
-// The notes written by the program's own writer, encrypted under `password`.
+// The notes written by the program's own writer, encrypted under `password`
+// at the compatible level, or sealed (the strong level).
 bool WriteEncrypted(const std::string& path, const TNoteList& notes, const std::string& password);
+bool WriteSealed(const std::string& path, const TNoteList& notes, const std::string& password);
 
 // What the program saved, read back with its own reader: the notes in file
 // order, whether the file was encrypted, and the reader's status (0 for
@@ -29,6 +31,8 @@ bool WriteEncrypted(const std::string& path, const TNoteList& notes, const std::
 struct TSavedDocument {
   int Status = -1;
   bool Encrypted = false;
+  bool Sealed = false;  // at the strong level
+  std::string DocTitle;
   TNoteList Notes;
 };
 TSavedDocument ReadSaved(const std::string& path, const std::string& password = "");

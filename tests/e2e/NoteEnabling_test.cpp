@@ -193,10 +193,15 @@ TEST_F(ReadOnlyDocument, FileOptionsShowTheStateWithoutOfferingChanges) {
     const char* Name;
   };
   const TControl disabled[] = {
-      {IDC_READ_ONLY, "Read-Only"}, {IDC_ENCRYPTED, "Encrypted"},
-      {IDC_PASSWORD, "Password"},   {IDC_PASSWORD_LABEL, "Password label"},
-      {IDC_CONFIRM, "Confirm"},     {IDC_CONFIRM_LABEL, "Confirm label"},
+      {IDC_READ_ONLY, "Read-Only"},
+      {IDC_ENCRYPTED, "Encrypted"},
+      {IDC_PASSWORD, "Password"},
+      {IDC_PASSWORD_LABEL, "Password label"},
+      {IDC_CONFIRM, "Confirm"},
+      {IDC_CONFIRM_LABEL, "Confirm label"},
       {IDC_DOC_TITLE, "Title"},
+      {IDC_LEVEL_STRONG, "Strong"},
+      {IDC_LEVEL_COMPATIBLE, "Compatible"},
   };
   for (const TControl& control : disabled) {
     EXPECT_FALSE(TVelProcess::ItemEnabled(box, control.Id)) << control.Name << " is enabled";

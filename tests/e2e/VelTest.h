@@ -31,9 +31,11 @@ protected:
   // Expects a message box captioned "Vel" saying `text`, and presses OK.
   static ::testing::AssertionResult Acknowledge(TVelProcess& app, const std::string& text);
 
-  // The status bar's text gadgets: position, read-only and modified mark
-  // (the last three gadgets). "<unreadable>" when the bar gives no texts.
-  static std::string Position(TVelProcess& app) { return Gadget(app, 3); }
+  // The status bar's text gadgets: position, encryption level, read-only and
+  // modified mark (the last four gadgets). "<unreadable>" when the bar gives
+  // no texts.
+  static std::string Position(TVelProcess& app) { return Gadget(app, 4); }
+  static std::string EncryptionMark(TVelProcess& app) { return Gadget(app, 3); }
   static std::string ReadOnlyMark(TVelProcess& app) { return Gadget(app, 2); }
   static std::string ModifiedMark(TVelProcess& app) { return Gadget(app, 1); }
   static std::string Gadget(TVelProcess& app, int fromEnd);

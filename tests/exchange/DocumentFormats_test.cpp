@@ -39,14 +39,18 @@ void FillDocument(TNoteArray& notes) {
 }
 
 // Writes the document with one of our writers and returns the file's bytes.
-std::string Written(const TestDir& dir, TVelFormat format, bool encrypted) {
+std::string Written(const TestDir& dir, TVelFormat format, bool encrypted,
+                    TEncryptionLevel level = TEncryptionLevel::Compatible) {
   TNoteArray notes;
   FillDocument(notes);
   TVelFile file(&notes);
   file.DocTitle = "Cut short";
   file.SaveCount = 2;
   file.Encrypted = encrypted;
+  file.Level = level;
   file.Password = encrypted ? Password : "";
+  if (encrypted && level == TEncryptionLevel::Strong && !file.SealKey.SetPassword(Password))
+    return std::string();
   const std::string path = dir.File("written");
   if (DocumentFormats().WriteFormat(file, path, format) != StatusOk) return std::string();
   return ReadBytes(path);
@@ -109,6 +113,17 @@ const TTruncationCase Cases[] = {
      2},
     {"NativeEncrypted",
      [](const TestDir& d) { return Written(d, TVelFormat::Native, true); },
+     ReadNotes,
+     StatusOk,
+     {StatusDamaged, StatusReadError},
+     true,
+     2},
+    // Cut anywhere past its header, a sealed file is damaged before any
+    // password is asked, and gives no note.
+    {"NativeSealed",
+     [](const TestDir& d) {
+       return Written(d, TVelFormat::Native, true, TEncryptionLevel::Strong);
+     },
      ReadNotes,
      StatusOk,
      {StatusDamaged, StatusReadError},
@@ -300,6 +315,19 @@ TEST(DocumentFormats, ReadAnyFallsBackToNativeCardfileAndText) {
       // CSV reads any file, so junk that reaches it would not decline.
       {"binary given as native", BinaryJunk, TVelFormat::Native, 4, {}, {}},
       {"binary given as all files", BinaryJunk, TVelFormat::AllFiles, 4, {}, {}},
+      // The native magic, then a kind we do not know: no text, whatever follows.
+      {"native magic given as all files",
+       "\x8C\xD5Title\r\n\r\nBody\r\n",
+       TVelFormat::AllFiles,
+       4,
+       {},
+       {}},
+      {"native magic given as text",
+       "\x8C\xD5Title\r\n\r\nBody\r\n",
+       TVelFormat::Text,
+       0,
+       {"\x8C\xD5Title"},
+       {}},
       {"damaged native stops the search",
        damaged,
        TVelFormat::AllFiles,

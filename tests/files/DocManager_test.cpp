@@ -165,6 +165,7 @@ void WriteNotesFile(const std::string& path, const std::vector<std::string>& tit
   file.DocTitle = "three notes";
   file.SaveCount = 6;
   file.Encrypted = !password.empty();
+  file.Level = TEncryptionLevel::Compatible;
   file.Password = password;
   ASSERT_EQ(WriteNotes(file, path), StatusOk);
 }
@@ -1021,7 +1022,10 @@ TEST_F(DocManagerTest, EncryptedDocumentWithoutPasswordAsksForOneBeforeSaving) {
     Manager.NewPasswords = {"fresh"};
     ASSERT_TRUE(Manager.EvCommand(CmFileSave));
     EXPECT_FALSE(Current()->IsDirty());
-    EXPECT_EQ(Current()->GetPassword(), "fresh");
+    // Newly encrypted, strongly: the document keeps the key, not the password.
+    EXPECT_EQ(Current()->GetEncryptionLevel(), TEncryptionLevel::Strong);
+    EXPECT_EQ(Current()->GetPassword(), "");
+    EXPECT_EQ(ReadBytes(path).substr(4, 2), U16(6));
     TestDocManager reader;
     reader.Sink.Passwords = {"fresh"};
     ASSERT_NE(reader.OpenDocument(path), nullptr);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "ProgramResources.h"
-#include "model/VelDocument.h"
+#include "files/Sealed.h"
+#include "files/VelFileDocument.h"
 #include "resources/resource.h"
 
 namespace {
@@ -15,11 +16,14 @@ namespace {
 // What the file options dialog showed when it came up.
 struct Shown {
   bool Ticked = false;
+  bool Strong = false;
+  bool Compatible = false;
   std::string Password;
   std::string Confirmation;
   bool ReadOnlyTicked = false;
   std::string DocTitle;
-  // Enabled state of the items 101, 110, 103, 111, 105, 106, 107 and Help.
+  // Enabled state of the items 101, 112, 113, 110, 103, 111, 105, 106, 107
+  // and Help.
   std::vector<bool> Enabled;
   LRESULT PasswordLimit = 0;
   LRESULT ConfirmLimit = 0;
@@ -27,8 +31,9 @@ struct Shown {
   bool Masked = false;
 };
 
-const std::vector<int> Items = {IDC_ENCRYPTED, IDC_PASSWORD_LABEL, IDC_PASSWORD,  IDC_CONFIRM_LABEL,
-                                IDC_CONFIRM,   IDC_READ_ONLY,      IDC_DOC_TITLE, IDHELP};
+const std::vector<int> Items = {
+    IDC_ENCRYPTED,     IDC_LEVEL_STRONG, IDC_LEVEL_COMPATIBLE, IDC_PASSWORD_LABEL, IDC_PASSWORD,
+    IDC_CONFIRM_LABEL, IDC_CONFIRM,      IDC_READ_ONLY,        IDC_DOC_TITLE,      IDHELP};
 
 std::string ItemText(HWND dialog, int id) {
   char text[400] = "";
@@ -69,6 +74,8 @@ BOOL CALLBACK PlayWindow(HWND window, LPARAM) {
     Script->Played = true;
     Shown& shown = Script->First;
     shown.Ticked = IsDlgButtonChecked(window, IDC_ENCRYPTED) == BST_CHECKED;
+    shown.Strong = IsDlgButtonChecked(window, IDC_LEVEL_STRONG) == BST_CHECKED;
+    shown.Compatible = IsDlgButtonChecked(window, IDC_LEVEL_COMPATIBLE) == BST_CHECKED;
     shown.Password = ItemText(window, IDC_PASSWORD);
     shown.Confirmation = ItemText(window, IDC_CONFIRM);
     shown.ReadOnlyTicked = IsDlgButtonChecked(window, IDC_READ_ONLY) == BST_CHECKED;
@@ -112,14 +119,22 @@ struct DocumentState {
   std::string Password;
   std::string DocTitle;
   bool ReadOnly;
+  TEncryptionLevel Level = TEncryptionLevel::Compatible;
 };
 
+// Documents as the program makes them, whose strong level keeps a key
+// (cheap to derive here) rather than the password.
 class FileOptionsDialogTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(Resources.Loaded()) << ProgramPath() << " cannot be loaded"; }
+  void SetUp() override {
+    ASSERT_TRUE(Resources.Loaded()) << ProgramPath() << " cannot be loaded";
+    SetSealIterationsForTesting({3, 1, 1000});
+  }
+  void TearDown() override { SetSealIterationsForTesting(StandardSealIterations); }
   // A document in this state that counts as unmodified.
   static void Prepare(TVelDocument& document, const DocumentState& state) {
     document.SetEncrypted(state.Encrypted);
+    document.SetEncryptionLevel(state.Level);
     document.SetPassword(state.Password);
     document.SetDocTitle(state.DocTitle);
     document.SetReadOnly(state.ReadOnly);
@@ -144,7 +159,7 @@ using Flags = std::vector<bool>;
 }  // namespace
 
 TEST_F(FileOptionsDialogTest, ShowsTheDocumentAndCancelChangesNothing) {
-  TVelDocument document;
+  TVelFileDocument document;
   Prepare(document, {true, "Secret", "Recipes", false});
   DialogScript script;
   script.Play = [](HWND dialog) {
@@ -157,12 +172,14 @@ TEST_F(FileOptionsDialogTest, ShowsTheDocumentAndCancelChangesNothing) {
   ASSERT_TRUE(script.Played);
   const Shown& shown = script.First;
   EXPECT_TRUE(shown.Ticked);
+  EXPECT_FALSE(shown.Strong);
+  EXPECT_TRUE(shown.Compatible);
   EXPECT_EQ(shown.Password, "Secret");
   EXPECT_EQ(shown.Confirmation, "Secret");
   EXPECT_FALSE(shown.ReadOnlyTicked);
   EXPECT_EQ(shown.DocTitle, "Recipes");
   // The read-only box only shows the state; Help is not there yet.
-  EXPECT_EQ(shown.Enabled, (Flags{true, true, true, true, true, false, true, false}));
+  EXPECT_EQ(shown.Enabled, (Flags{true, true, true, true, true, true, true, false, true, false}));
   EXPECT_EQ(shown.PasswordLimit, 20);
   EXPECT_EQ(shown.ConfirmLimit, 20);
   EXPECT_EQ(shown.TitleLimit, 254);
@@ -188,7 +205,7 @@ TEST_F(FileOptionsDialogTest, ClickingEncryptedEmptiesThePasswordsAndSwitchesThe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TVelDocument document;
+    TVelFileDocument document;
     Prepare(document, c.before);
     bool ticked = !c.tickedAfterClick;
     std::string password = "unread";
@@ -216,9 +233,10 @@ TEST_F(FileOptionsDialogTest, ClickingEncryptedEmptiesThePasswordsAndSwitchesThe
     EXPECT_EQ(password, "");
     EXPECT_EQ(confirmation, "");
     const bool on = c.tickedAfterClick;
-    EXPECT_EQ(enabled, (Flags{true, on, on, on, on, false, true, false}));
+    EXPECT_EQ(enabled, (Flags{true, on, on, on, on, on, on, false, true, false}));
     EXPECT_EQ(passwordAfterSecondClick, "");
-    EXPECT_EQ(enabledAfterSecondClick, (Flags{true, !on, !on, !on, !on, false, true, false}));
+    EXPECT_EQ(enabledAfterSecondClick,
+              (Flags{true, !on, !on, !on, !on, !on, !on, false, true, false}));
     EXPECT_EQ(document.IsEncrypted(), c.before.Encrypted);
     EXPECT_EQ(document.GetPassword(), c.before.Password);
     EXPECT_FALSE(document.IsDirty());
@@ -243,8 +261,9 @@ TEST_F(FileOptionsDialogTest, OkAppliesOrRefusesWithItsMessage) {
   const std::string null = "Null password - not accepted";
   // clang-format off
   const std::vector<Case> cases = {
+      // Strongly, as a newly encrypted document is: no password is kept.
       {"matching entries encrypt", {false, "", "T", false},
-       true, "Fresh", "Fresh", "T", true, {}, true, "Fresh", true},
+       true, "Fresh", "Fresh", "T", true, {}, true, "", true},
       {"entries differ", {false, "", "T", false},
        true, "Fresh", "fresh", "New", false, {mismatch}, false, "", true},
       {"entries differ on an encrypted document", {true, "old", "T", false},
@@ -259,7 +278,7 @@ TEST_F(FileOptionsDialogTest, OkAppliesOrRefusesWithItsMessage) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TVelDocument document;
+    TVelFileDocument document;
     Prepare(document, c.before);
     DialogScript script;
     script.Play = [&c](HWND dialog) {
@@ -281,7 +300,7 @@ TEST_F(FileOptionsDialogTest, OkAppliesOrRefusesWithItsMessage) {
 }
 
 TEST_F(FileOptionsDialogTest, ReadOnlyDocumentShowsEverythingDisabled) {
-  TVelDocument document;
+  TVelFileDocument document;
   Prepare(document, {true, "Secret", "Recipes", true});
   DialogScript script;
   script.Play = [](HWND) { return IDOK; };
@@ -290,7 +309,8 @@ TEST_F(FileOptionsDialogTest, ReadOnlyDocumentShowsEverythingDisabled) {
   EXPECT_TRUE(shown.Ticked);
   EXPECT_TRUE(shown.ReadOnlyTicked);
   EXPECT_EQ(shown.DocTitle, "Recipes");
-  EXPECT_EQ(shown.Enabled, (Flags{false, false, false, false, false, false, false, false}));
+  EXPECT_EQ(shown.Enabled,
+            (Flags{false, false, false, false, false, false, false, false, false, false}));
   EXPECT_TRUE(shown.Masked);
   EXPECT_TRUE(script.Messages.empty());
   EXPECT_TRUE(document.IsReadOnly());
@@ -299,8 +319,74 @@ TEST_F(FileOptionsDialogTest, ReadOnlyDocumentShowsEverythingDisabled) {
   EXPECT_FALSE(document.IsDirty());
 }
 
+TEST_F(FileOptionsDialogTest, TheLevelFollowsTheRadioButtons) {
+  const TEncryptionLevel strong = TEncryptionLevel::Strong;
+  const TEncryptionLevel compatible = TEncryptionLevel::Compatible;
+  struct Case {
+    const char* name;
+    DocumentState before;
+    int click;             // a radio button, or 0
+    const char* password;  // typed into both edits; null: left as shown
+    bool shownStrong;
+    const char* shownPassword;
+    TEncryptionLevel levelAfter;
+    const char* passwordAfter;
+    bool modified;
+  };
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"a strong document shows no password and keeps its own",
+       {true, "old", "T", false, strong}, 0, nullptr, true, "", strong, "", false},
+      {"made compatible under the password typed",
+       {true, "old", "T", false, strong}, IDC_LEVEL_COMPATIBLE, "new", true, "", compatible, "new",
+       true},
+      {"a compatible document made strong with the password shown",
+       {true, "old", "T", false, compatible}, IDC_LEVEL_STRONG, nullptr, false, "old", strong, "",
+       true},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVelFileDocument document;
+    Prepare(document, c.before);
+    DialogScript script;
+    script.Play = [&c](HWND dialog) {
+      if (c.click) Click(dialog, c.click);
+      if (c.password) {
+        Type(dialog, IDC_PASSWORD, c.password);
+        Type(dialog, IDC_CONFIRM, c.password);
+      }
+      return IDOK;
+    };
+    EXPECT_TRUE(Edit(script, document));
+    EXPECT_TRUE(script.Messages.empty());
+    EXPECT_EQ(script.First.Strong, c.shownStrong);
+    EXPECT_EQ(script.First.Compatible, !c.shownStrong);
+    EXPECT_EQ(script.First.Password, c.shownPassword);
+    EXPECT_TRUE(document.IsEncrypted());
+    EXPECT_EQ(document.GetEncryptionLevel(), c.levelAfter);
+    EXPECT_EQ(document.GetPassword(), c.passwordAfter);
+    EXPECT_TRUE(document.HasSecret());
+    EXPECT_EQ(document.IsDirty(), c.modified);
+  }
+
+  // Ticking Encrypted on a plain document offers the strong level.
+  TVelFileDocument plain;
+  DialogScript script;
+  bool strongChecked = false;
+  script.Play = [&strongChecked](HWND dialog) {
+    Click(dialog, IDC_ENCRYPTED);
+    strongChecked = IsDlgButtonChecked(dialog, IDC_LEVEL_STRONG) == BST_CHECKED &&
+                    IsDlgButtonChecked(dialog, IDC_LEVEL_COMPATIBLE) == BST_UNCHECKED;
+    return IDCANCEL;
+  };
+  EXPECT_FALSE(Edit(script, plain));
+  EXPECT_TRUE(strongChecked);
+  EXPECT_EQ(script.First.Enabled[1], false) << "the levels wait for the box";
+}
+
 TEST_F(FileOptionsDialogTest, TitleTakesAtMost254Characters) {
-  TVelDocument document;
+  TVelFileDocument document;
   DialogScript script;
   script.Play = [](HWND dialog) {
     // Typing (and pasting) goes through the edit's limit.

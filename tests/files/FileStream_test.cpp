@@ -103,6 +103,48 @@ TEST(FileStream, LargeBinaryFileReadsBackExactly) {
   }
 }
 
+// Reads and writes of a transfer size or more bypass the buffer; mixed with
+// small ones, the bytes and the positions stay exact, the last bytes read
+// can be put back, and a failed system read is no end of file.
+TEST(FileStream, LargeTransfersMixWithSmallOnes) {
+  TestDir dir("stream-large");
+  const std::size_t transfer = TUFileBuf::DataSize;
+  std::string large(3 * transfer + 5, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 13 % 251);
+  {
+    auto out = OpenOutput(dir.File("f"), false);
+    ASSERT_TRUE(out);
+    *out << "abc";
+    out->write(large.data(), static_cast<std::streamsize>(large.size()));
+    *out << "xyz";
+    ASSERT_TRUE(out->Commit());
+  }
+  EXPECT_TRUE(ReadBytes(dir.File("f")) == "abc" + large + "xyz");
+
+  bool readOnly = false;
+  auto in = OpenInput(dir.File("f"), false, readOnly);
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->get(), 'a');
+  std::string got(2 * transfer + 1, '\0');
+  ASSERT_TRUE(in->read(&got[0], static_cast<std::streamsize>(got.size())));
+  EXPECT_TRUE(got == "bc" + large.substr(0, got.size() - 2));
+  EXPECT_EQ(in->tellg(), std::streamoff(1 + got.size()));
+  ASSERT_TRUE(in->unget());
+  EXPECT_EQ(in->get(), static_cast<unsigned char>(got.back()));
+  std::string rest(transfer + 100, '\0');
+  in->read(&rest[0], static_cast<std::streamsize>(rest.size()));
+  EXPECT_TRUE(in->eof());
+  EXPECT_FALSE(in->bad());
+  EXPECT_EQ(rest.substr(0, std::size_t(in->gcount())), large.substr(got.size() - 2) + "xyz");
+
+  FaultyFiles faulty;
+  faulty.FailRead = 2;
+  auto failing = OpenInput(dir.File("f"), false, readOnly);
+  ASSERT_TRUE(failing);
+  failing->read(&got[0], static_cast<std::streamsize>(got.size()));
+  EXPECT_TRUE(failing->bad());
+}
+
 TEST(FileStream, SeeksAccountForBufferedAndDroppedBytes) {
   TestDir dir("stream-seek");
   WriteBytes(dir.File("f"), "ab\r\ncd\r\nef");

@@ -26,9 +26,15 @@ int NativeAnswer = StatusNotThisFormat;
 int CardAnswer = StatusNotThisFormat;
 int CsvAnswer = StatusNotThisFormat;
 int TextAnswer = StatusNotThisFormat;
+// What the native reader leaves in the file, as the real one does: it saw
+// the native magic; the file was sealed and its tag did not verify.
+bool NativeSawMagic = false;
+bool NativeSealRefused = false;
 
-int ReadNative(TVelFile&, const std::string&) {
+int ReadNative(TVelFile& file, const std::string&) {
   Ran.push_back("read native");
+  file.NativeMagic = NativeSawMagic;
+  file.SealRefused = NativeSealRefused;
   return NativeAnswer;
 }
 int ReadCard(TVelFile&, const std::string&) {
@@ -73,6 +79,7 @@ protected:
   FormatTableTest() {
     Ran.clear();
     NativeAnswer = CardAnswer = CsvAnswer = TextAnswer = StatusNotThisFormat;
+    NativeSawMagic = NativeSealRefused = false;
   }
   TNoteArray Notes;
   RecordingSink Sink;
@@ -137,6 +144,31 @@ TEST_F(FormatTableTest, ReadFormatTellsTheUserWhatTheStatusMeans) {
     EXPECT_EQ(Recording.ReadFormat(File, "file", TVelFormat::Cardfile), c.Result);
     EXPECT_EQ(File.LastReaderStatus, c.Answer);
     EXPECT_EQ(Sink.Messages, c.Messages);
+  }
+}
+
+// Whatever a file with the native magic is that the native reader declined,
+// it is no card file or text: read as text, it would open as garbage.
+TEST_F(FormatTableTest, AFileWithTheNativeMagicGoesToNoOtherReader) {
+  NativeSawMagic = true;
+  EXPECT_EQ(Recording.ReadAny(File, "file", TVelFormat::AllFiles), StatusNotThisFormat);
+  EXPECT_EQ(Ran, List({"read native"}));
+  Ran.clear();
+  EXPECT_EQ(Recording.ReadAny(File, "file", TVelFormat::Cardfile), StatusNotThisFormat);
+  EXPECT_EQ(Ran, List({"read cards", "read native"}));
+}
+
+// A sealed file's refusal names both of its causes; a compatible file's
+// wrong password is a reading error as before.
+TEST_F(FormatTableTest, ARefusedSealSaysWrongPasswordOrChangedFile) {
+  for (bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "sealed" : "compatible");
+    Sink.Messages.clear();
+    NativeAnswer = StatusBadPassword;
+    NativeSealRefused = refused;
+    EXPECT_EQ(Recording.ReadFormat(File, "file", TVelFormat::Native), StatusBadPassword);
+    EXPECT_EQ(Sink.Messages,
+              std::vector<unsigned>({refused ? IDS_SEALED_REFUSED : IDS_ERROR_READING}));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,17 @@
 #include "SavedSettings.h"
 #include "TestSupport.h"
 #include "config/UserConfig.h"
+#include "exchange/DocumentFormats.h"
 #include "files/Cipher.h"
 #include "files/FileStream.h"
+#include "files/LittleEndian.h"
 #include "files/NativeFormat.h"
 #include "files/Progress.h"
+#include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/Crc32.h"
 #include "model/NoteArray.h"
+#include "resources/Strings.h"
 
 namespace {
 
@@ -94,7 +99,9 @@ ReadResult ReadImage(const TestDir& dir, const std::string& image, TUFileSink* s
     result.Notes.emplace_back(notes.At(i)->Title, notes.At(i)->Text);
   if (fileOut) {
     fileOut->Encrypted = file.Encrypted;
+    fileOut->Level = file.Level;
     fileOut->Password = file.Password;
+    fileOut->SealKey = std::move(file.SealKey);
     fileOut->Reserved = file.Reserved;
     fileOut->DocTitle = file.DocTitle;
     fileOut->Created = file.Created;
@@ -131,8 +138,21 @@ TEST(NativeFormat, ReaderStatusesByImage) {
       {"magic reversed", U16(0x8CD5) + U16(1) + U16(5) + End(), false, 4, {}},
       {"magic, header cut short", U16(0xD58C) + U16(1), false, 5, {}},
       {"format kind 2", Header(2) + Properties() + End(), false, 4, {}},
-      {"version 6", Header(1, 6) + Properties() + End(), false, 2, {}},
+      {"version 7", Header(1, 7) + Properties() + End(), false, 2, {}},
+      {"version 6 without the sealed records", Header(1, 6) + Properties() + End(), false, 3, {}},
       {"version 0", Header(1, 0) + Properties() + End(), false, 0, {}},
+      // A sealed file whose version was changed: skipping its records as
+      // unknown would give an empty document to save over the notes.
+      {"seal parameters in version 5",
+       start + Record(1010, std::string(34, '\1')) + Note("A", "a") + End(),
+       false,
+       3,
+       {}},
+      {"sealed body in version 0",
+       Header(1, 0) + Record(1011, std::string(40, '\2')) + End(),
+       false,
+       3,
+       {}},
       {"tag 0x0502", Header() + RecordHead(1001, 4, 0x0502) + U32(0) + End(), false, 3, {}},
       {"type 2000 length 12 skipped",
        start + Record(2000, std::string(12, '\x55')) + Note("A", "a") + End(),
@@ -351,6 +371,7 @@ TEST(NativeFormat, EncryptedRoundTrip) {
   Fill(notes, content);
   TVelFile file(&notes);
   file.Encrypted = true;
+  file.Level = TEncryptionLevel::Compatible;
   file.Password = "right";
   ASSERT_EQ(WriteNotes(file, path), 0);
   const std::string bytes = ReadBytes(path);
@@ -365,6 +386,7 @@ TEST(NativeFormat, EncryptedRoundTrip) {
   EXPECT_EQ(result.Notes, content);
   EXPECT_EQ(sink.PasswordRequests, 1);
   EXPECT_TRUE(fields.Encrypted);
+  EXPECT_EQ(fields.Level, TEncryptionLevel::Compatible);
   EXPECT_EQ(fields.Password, "right");
 }
 
@@ -474,6 +496,7 @@ TEST(NativeFormat, WrittenNotesDecipherByteByByte) {
   Fill(notes, content);
   TVelFile file(&notes);
   file.Encrypted = true;
+  file.Level = TEncryptionLevel::Compatible;
   file.Password = "pass word";
   ASSERT_EQ(WriteNotes(file, dir.File("many.vel")), 0);
   const std::string bytes = ReadBytes(dir.File("many.vel"));
@@ -572,6 +595,7 @@ TEST(NativeFormat, EncryptedEmptyDocumentAsksOnce) {
   TNoteArray notes;
   TVelFile file(&notes);
   file.Encrypted = true;
+  file.Level = TEncryptionLevel::Compatible;
   file.Password = "pw";
   ASSERT_EQ(WriteNotes(file, dir.File("empty.vel")), 0);
   RecordingSink sink;
@@ -584,10 +608,27 @@ TEST(NativeFormat, EncryptedWithoutPasswordIsNotWritten) {
   TestDir dir("native-no-password");
   TNoteArray notes;
   Fill(notes, {{"a", "b"}});
-  TVelFile file(&notes);
-  file.Encrypted = true;
-  EXPECT_EQ(WriteNotes(file, dir.File("nopw.vel")), 6);
-  EXPECT_FALSE(sys::Files().Exists(dir.File("nopw.vel")));
+  // A password does not key a sealed file, nor a key a compatible one.
+  const struct {
+    const char* Name;
+    TEncryptionLevel Level;
+    std::string Password;
+    bool Key;
+  } cases[] = {{"nothing", TEncryptionLevel::Strong, "", false},
+               {"strong with a password", TEncryptionLevel::Strong, "pw", false},
+               {"compatible with a key", TEncryptionLevel::Compatible, "", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVelFile file(&notes);
+    file.Encrypted = true;
+    file.Level = c.Level;
+    file.Password = c.Password;
+    if (c.Key) {
+      ASSERT_TRUE(file.SealKey.SetPassword("pw"));
+    }
+    EXPECT_EQ(WriteNotes(file, dir.File("nopw.vel")), 6);
+    EXPECT_FALSE(sys::Files().Exists(dir.File("nopw.vel")));
+  }
 }
 
 TEST(NativeFormat, EarlierScheduleIsReadAndSavedAsLevel2) {
@@ -617,7 +658,9 @@ TEST(NativeFormat, EarlierScheduleIsReadAndSavedAsLevel2) {
   TNoteArray notes;
   Fill(notes, content);
   TVelFile again(&notes);
+  EXPECT_EQ(fields.Level, TEncryptionLevel::Compatible);
   again.Encrypted = fields.Encrypted;
+  again.Level = fields.Level;
   again.Password = fields.Password;
   ASSERT_EQ(WriteNotes(again, dir.File("saved.vel")), 0);
   const std::string saved = ReadBytes(dir.File("saved.vel"));
@@ -633,6 +676,7 @@ TEST(NativeFormat, FillerDiffersBetweenWrites) {
   Fill(notes, {{"same", "note"}});
   TVelFile file(&notes);
   file.Encrypted = true;
+  file.Level = TEncryptionLevel::Compatible;
   file.Password = "pw";
   ASSERT_EQ(WriteNotes(file, dir.File("one.vel")), 0);
   ASSERT_EQ(WriteNotes(file, dir.File("two.vel")), 0);
@@ -715,8 +759,15 @@ TEST(NativeFormat, ReadOnlyFileSetsOpenedReadOnly) {
 }
 
 TEST(NativeFormat, EveryFailedWriteIsAWriteError) {
-  for (bool encrypted : {false, true}) {
-    SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+  const struct {
+    const char* Name;
+    bool Encrypted;
+    TEncryptionLevel Level;
+  } kinds[] = {{"plain", false, TEncryptionLevel::Strong},
+               {"compatible", true, TEncryptionLevel::Compatible},
+               {"strong", true, TEncryptionLevel::Strong}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
     TestDir dir("native-faults");
     const std::string path = dir.File("out.vel");
     TNoteArray notes;
@@ -725,8 +776,10 @@ TEST(NativeFormat, EveryFailedWriteIsAWriteError) {
     for (int i = 0; i < 6; ++i)
       Fill(notes, {{"note " + std::to_string(i), std::string(size, 'z')}});
     TVelFile file(&notes);
-    file.Encrypted = encrypted;
+    file.Encrypted = kind.Encrypted;
+    file.Level = kind.Level;
     file.Password = "pw";
+    ASSERT_TRUE(file.SealKey.SetPassword("pw"));
 
     int writes = 0;
     {
@@ -752,6 +805,266 @@ TEST(NativeFormat, EveryFailedWriteIsAWriteError) {
       faulty.FailCreate = true;
       EXPECT_EQ(WriteNotes(file, path), 8);
     }
+  }
+}
+
+// ---- sealed files (version 6) through the native reader and writer
+
+// Sealed files that cost little to write and to open; the standard counts
+// are put back after each test.
+class SealedNative : public ::testing::Test {
+protected:
+  static constexpr TSealIterations Cheap{3, 1, 1000};
+  void SetUp() override { SetSealIterationsForTesting(Cheap); }
+  void TearDown() override { SetSealIterationsForTesting(StandardSealIterations); }
+
+  // The notes written sealed under `password` with some properties: the file's bytes.
+  std::string WriteSealedFile(const TNoteList& content, const std::string& password = "pw") {
+    TNoteArray notes;
+    Fill(notes, content);
+    TVelFile file(&notes);
+    FillProperties(file);
+    file.Encrypted = true;
+    file.Level = TEncryptionLevel::Strong;
+    EXPECT_TRUE(file.SealKey.SetPassword(password));
+    EXPECT_EQ(WriteNotes(file, Dir.File("sealed.vel")), StatusOk);
+    return ReadBytes(Dir.File("sealed.vel"));
+  }
+
+  static void FillProperties(TVelFile& file) {
+    file.DocTitle = "Sealed notes";
+    file.Reserved = 7;
+    file.Created = 1000000000;
+    file.Saved = 1000000100;
+    file.SaveCount = 12;
+  }
+
+  // `inner` sealed as it stands, as records a writer might have put there.
+  static std::string SealedImage(const std::string& inner, const std::string& password = "pw") {
+    TSealKey key;
+    EXPECT_TRUE(key.SetPassword(password));
+    TBuffer buffer;
+    EXPECT_TRUE(buffer.Append(inner.data(), std::uint32_t(inner.size())));
+    std::ostringstream out;
+    EXPECT_EQ(WriteSealed(out, key, buffer), StatusOk);
+    return out.str();
+  }
+
+  // The inner records of a sealed file, opened with `password`.
+  static std::string InnerOf(const std::string& file, const std::string& password = "pw") {
+    std::istringstream in(file);
+    TSealedReader reader;
+    EXPECT_EQ(reader.Read(in), StatusOk);
+    TSealKey key;
+    EXPECT_TRUE(key.Derive(password, reader.Parameters()));
+    EXPECT_EQ(reader.Open(key), StatusOk);
+    return reader.Inner() ? std::string(reader.Inner(), reader.InnerSize()) : std::string();
+  }
+
+  TestDir Dir{"native-sealed"};
+};
+
+TEST_F(SealedNative, RoundTripSealsThePlainRecords) {
+  const TNoteList content = ManyNotes(41, 5);
+  const std::string sealed = WriteSealedFile(content);
+  EXPECT_EQ(sealed.substr(0, 6), Header(1, 6));
+  EXPECT_EQ(sealed.find(content[1].second.substr(0, 40)), std::string::npos) << "text in clear";
+  EXPECT_EQ(sealed.find("Sealed notes"), std::string::npos) << "document title in clear";
+
+  // The body is what the plain writer writes after its header.
+  TNoteArray notes;
+  Fill(notes, content);
+  TVelFile plain(&notes);
+  FillProperties(plain);
+  ASSERT_EQ(WriteNotes(plain, Dir.File("plain.vel")), StatusOk);
+  EXPECT_TRUE(InnerOf(sealed) == ReadBytes(Dir.File("plain.vel")).substr(6));
+
+  RecordingSink sink;
+  sink.Passwords = {"pw"};
+  TVelFile fields(nullptr);
+  const ReadResult result = ReadImage(Dir, sealed, &sink, &fields);
+  EXPECT_EQ(result.Status, StatusOk);
+  EXPECT_TRUE(result.Notes == content);
+  EXPECT_EQ(sink.PasswordRequests, 1);
+  EXPECT_TRUE(fields.Encrypted);
+  EXPECT_EQ(fields.Level, TEncryptionLevel::Strong);
+  EXPECT_EQ(fields.Password, "") << "the password is not kept";
+  EXPECT_EQ(fields.DocTitle, "Sealed notes");
+  EXPECT_EQ(fields.Reserved, 7u);
+  EXPECT_EQ(fields.Created, 1000000000u);
+  EXPECT_EQ(fields.Saved, 1000000100u);
+  EXPECT_EQ(fields.SaveCount, 12u);
+  ASSERT_TRUE(fields.SealKey.HasKey());
+
+  // The key the read left writes the document again without the password:
+  // the same salt, a new nonce, and the password still opens it.
+  TVelFile again(&notes);
+  again.Encrypted = true;
+  again.Level = TEncryptionLevel::Strong;
+  again.SealKey = std::move(fields.SealKey);
+  ASSERT_EQ(WriteNotes(again, Dir.File("again.vel")), StatusOk);
+  const std::string rewritten = ReadBytes(Dir.File("again.vel"));
+  const std::size_t saltAt = 6 + 8 + 2 + 4;
+  EXPECT_EQ(rewritten.substr(saltAt, 16), sealed.substr(saltAt, 16));
+  EXPECT_NE(rewritten.substr(saltAt + 16, 12), sealed.substr(saltAt + 16, 12));
+  RecordingSink rereadSink;
+  rereadSink.Passwords = {"pw"};
+  const ReadResult reread = ReadImage(Dir, rewritten, &rereadSink);
+  EXPECT_EQ(reread.Status, StatusOk);
+  EXPECT_TRUE(reread.Notes == content);
+}
+
+// Every single byte changed, through the reader a document opens with: no
+// note is ever added (the one held before the read stays alone), and the
+// status says damaged or refused; a version made higher says newer.
+TEST_F(SealedNative, AnyChangedByteGivesNoNote) {
+  const std::string sealed = WriteSealedFile({{"Door code", "4711"}, {"PIN", "0815"}});
+  const std::string path = Dir.File("changed.vel");
+  const std::size_t iterationsAt = 6 + 8 + 2;
+  for (std::size_t at = 0; at < sealed.size(); ++at) {
+    for (const unsigned char flip : {0x01, 0x80}) {
+      SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+      std::string changed = sealed;
+      changed[at] = char(changed[at] ^ flip);
+      WriteBytes(path, changed);
+      TNoteArray notes;
+      auto held = std::make_unique<TVelNote>("held", "before the read");
+      ASSERT_GE(notes.Add(held), 0);
+      RecordingSink sink;
+      sink.Passwords = {"pw"};
+      TVelFile file(&notes, &sink);
+      const int status =
+          DocumentFormats().ReadAny(file, path, at % 2 ? TVelFormat::Native : TVelFormat::AllFiles);
+      ASSERT_EQ(notes.Count(), 1u);
+      EXPECT_EQ(notes.At(0)->Title, "held");
+
+      int expected = StatusBadPassword;  // salt, nonce, ciphertext, tag: only the tag can tell
+      if (at == 4 || at == 5) {
+        expected = le::GetU16(changed.data() + 4) > 6 ? StatusNewerVersion : StatusDamaged;
+      } else if (at >= iterationsAt && at < iterationsAt + 4) {
+        const std::uint32_t count = le::GetU32(changed.data() + iterationsAt);
+        expected =
+            count >= Cheap.Lowest && count <= Cheap.Highest ? StatusBadPassword : StatusDamaged;
+      } else if (at < iterationsAt || at >= sealed.size() - 8 ||
+                 (at >= SealedFile::AadSize && at < SealedFile::AadSize + 8)) {
+        expected = StatusDamaged;  // headers, KDF, lengths, end record
+      }
+      EXPECT_EQ(status, expected);
+      EXPECT_EQ(sink.Messages,
+                std::vector<unsigned>{expected == StatusBadPassword ? unsigned(IDS_SEALED_REFUSED)
+                                                                    : unsigned(IDS_ERROR_READING)});
+    }
+  }
+}
+
+// Inner records are trusted only as far as the plain reader trusts a file:
+// what no writer of ours seals is damage.
+TEST_F(SealedNative, InnerRecordsAreReadAsAPlainFileIs) {
+  const std::string props = Properties() + DocInfo(1, 0, 5, 6, 7, "In");
+  const std::vector<ImageCase> cases = {
+      {"plain records", props + Note("A", "a") + End(), false, StatusOk, {{"A", "a"}}},
+      {"nothing sealed", "", false, StatusReadError, {}},
+      {"no end record", props + Note("A", "a"), false, StatusReadError, {{"A", "a"}}},
+      {"a cipher announced inside",
+       Properties(2) + EncryptedNote(TCipher::Standard, "pw", "A", "a") + End(),
+       false,
+       StatusDamaged,
+       {}},
+      {"seal parameters inside",
+       props + Record(1010, std::string(34, '\0')) + End(),
+       false,
+       StatusDamaged,
+       {}},
+      {"a sealed body inside", props + Record(1011, std::string(20, 'x')) + End(), false, 3, {}},
+      {"a checksum that does not match",
+       props + Record(1002, NoteBody("A", "a", 1)) + End(),
+       false,
+       StatusDamaged,
+       {}},
+      {"unknown records skipped",
+       props + Record(2000, "xyz") + Note("A", "a") + End(),
+       false,
+       StatusOk,
+       {{"A", "a"}}},
+  };
+  for (const ImageCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RecordingSink sink;
+    sink.Passwords = {"pw"};
+    const ReadResult result = ReadImage(Dir, SealedImage(c.Image), &sink);
+    EXPECT_EQ(result.Status, c.Status);
+    EXPECT_EQ(result.Notes, c.Notes);
+  }
+}
+
+TEST_F(SealedNative, PasswordRefusedOrMissingGivesNoNote) {
+  const std::string sealed = WriteSealedFile({{"A", "one"}, {"B", "two"}});
+  const struct {
+    const char* Name;
+    std::vector<std::string> Passwords;
+    unsigned Message;
+  } cases[] = {
+      {"wrong password", {"Pw"}, IDS_SEALED_REFUSED},
+      {"dialog cancelled", {}, IDS_ERROR_READING},
+      {"empty password", {""}, IDS_ERROR_READING},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RecordingSink sink;
+    sink.Passwords = c.Passwords;
+    WriteBytes(Dir.File("refused.vel"), sealed);
+    TNoteArray notes;
+    TVelFile file(&notes, &sink);
+    EXPECT_EQ(DocumentFormats().ReadFormat(file, Dir.File("refused.vel"), TVelFormat::Native),
+              StatusBadPassword);
+    EXPECT_EQ(notes.Count(), 0u);
+    EXPECT_EQ(sink.PasswordRequests, 1);
+    EXPECT_EQ(sink.Messages, std::vector<unsigned>{c.Message});
+    EXPECT_FALSE(file.SealKey.HasKey());
+  }
+}
+
+// A file must not make the reader spin: counts outside the range are damage
+// found before the password is asked.
+TEST_F(SealedNative, IterationCountsOutsideTheRangeAreRefusedUnasked) {
+  std::string sealed = WriteSealedFile({{"A", "one"}});
+  const struct {
+    std::uint32_t Count;
+    int Status;
+  } cases[] = {{0, StatusDamaged},
+               {Cheap.Lowest, StatusBadPassword},
+               {Cheap.Highest, StatusBadPassword},
+               {Cheap.Highest + 1, StatusDamaged},
+               {0xFFFFFFFFu, StatusDamaged}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Count);
+    sealed.replace(6 + 8 + 2, 4, U32(c.Count));
+    RecordingSink sink;
+    sink.Passwords = {"pw"};
+    const ReadResult result = ReadImage(Dir, sealed, &sink);
+    EXPECT_EQ(result.Status, c.Status);
+    EXPECT_TRUE(result.Notes.empty());
+    EXPECT_EQ(sink.PasswordRequests, c.Status == StatusDamaged ? 0 : 1);
+  }
+}
+
+// The files both builds wrote (see Sealed_test.cpp), read as documents.
+TEST_F(SealedNative, BothBuildsFilesOpenAsDocuments) {
+  SetSealIterationsForTesting(StandardSealIterations);
+  for (const char* name : {"sealed-posix.vel", "sealed-win32.vel"}) {
+    SCOPED_TRACE(name);
+    RecordingSink sink;
+    sink.Passwords = {"Fixture p\xE4ssword"};
+    TVelFile fields(nullptr);
+    const ReadResult result = ReadImage(Dir, ReadBytes(Fixture(name)), &sink, &fields);
+    EXPECT_EQ(result.Status, StatusOk);
+    EXPECT_EQ(result.Notes,
+              (TNoteList{{"Caf\xE9", "cr\xE8me\r\nbr\xFBl\xE9\x65"}, {"Door code", "4711"}}));
+    EXPECT_EQ(fields.DocTitle, "Sealed fixture");
+    EXPECT_EQ(fields.SaveCount, 3u);
+    EXPECT_EQ(fields.Level, TEncryptionLevel::Strong);
+    // Written with the lowest count readers take; saved again with the writers'.
+    EXPECT_EQ(fields.SealKey.Iterations(), StandardSealIterations.Write);
   }
 }
 

@@ -194,10 +194,16 @@ TEST_F(Sealed, TheOpenedKeyWritesWithTheWritersCount) {
     EXPECT_EQ(Open(again, "other").Status, StatusBadPassword);
   }
 
-  // The key moves to its owner and leaves nothing behind.
+  // The key moves to its owner and leaves nothing behind; a copy is a key
+  // of its own, which stays when the original is cleared.
   TSealKey owner = std::move(fromOurs);
   EXPECT_TRUE(owner.HasKey());
   EXPECT_FALSE(fromOurs.HasKey());
+  TSealKey copy = owner.Copy();
+  owner.Clear();
+  ASSERT_TRUE(copy.HasKey());
+  EXPECT_EQ(copy.Iterations(), Cheap.Write);
+  EXPECT_EQ(Open(Seal(copy, InnerRecords()), "secret").Inner, InnerRecords());
 }
 
 TEST_F(Sealed, ChangingAnyByteGivesDamagedOrWrongPassword) {

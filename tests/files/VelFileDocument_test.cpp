@@ -18,6 +18,7 @@
 #include "exchange/DocumentFormats.h"
 #include "files/FileStream.h"
 #include "files/NativeFormat.h"
+#include "files/Sealed.h"
 #include "files/VelFileDocument.h"
 #include "model/NoteArray.h"
 #include "platform/Document.h"
@@ -541,6 +542,7 @@ protected:
     TVelFile file(&notes);
     file.DocTitle = "Household";
     file.Encrypted = encrypted;
+    file.Level = TEncryptionLevel::Compatible;
     file.Password = encrypted ? "right" : "";
     const std::string path = Dir.File("notes.vel");
     EXPECT_EQ(WriteNotes(file, path), StatusOk);
@@ -715,6 +717,209 @@ TEST_F(AutosaveLifecycleTest, AutosaveCopyOpensReadOnlyAndOutlivesItsReader) {
   }
   // Looking at the copy must not throw it away.
   EXPECT_TRUE(Exists(copy));
+}
+
+// ---- the encryption levels through a document's life
+
+class EncryptedLifecycleTest : public AutosaveLifecycleTest {
+protected:
+  // Cheap derivations; the standard counts are put back after each test.
+  void SetUp() override {
+    AutosaveLifecycleTest::SetUp();
+    SetSealIterationsForTesting({3, 1, 1000});
+  }
+  void TearDown() override {
+    SetSealIterationsForTesting(StandardSealIterations);
+    AutosaveLifecycleTest::TearDown();
+  }
+
+  // The old notes written at `level` under `password`; the file's bytes.
+  std::string WriteEncrypted(const std::string& path, TEncryptionLevel level,
+                             const std::string& password) {
+    TNoteArray notes;
+    for (const std::string& title : OldTitles) {
+      auto note = std::make_unique<TVelNote>(title, "text of " + title);
+      EXPECT_GE(notes.Add(note), 0);
+    }
+    TVelFile file(&notes);
+    file.Encrypted = true;
+    file.Level = level;
+    if (level == TEncryptionLevel::Compatible) file.Password = password;
+    EXPECT_TRUE(level == TEncryptionLevel::Compatible || file.SealKey.SetPassword(password));
+    EXPECT_EQ(WriteNotes(file, path), StatusOk);
+    return ReadBytes(path);
+  }
+
+  struct TRead {
+    int Status = -1;
+    std::uint16_t Version = 0;
+    std::vector<std::string> Titles;
+  };
+  static TRead ReadWith(const std::string& path, const std::string& password) {
+    RecordingSink sink;
+    sink.Passwords = {password};
+    TNoteArray notes;
+    TVelFile file(&notes, &sink);
+    TRead read;
+    read.Status = ReadNotes(file, path);
+    const std::string bytes = ReadBytes(path);
+    if (bytes.size() >= 6) read.Version = std::uint16_t(std::uint8_t(bytes[4]) | bytes[5] << 8);
+    for (unsigned i = 0; i < notes.Count(); ++i) read.Titles.push_back(notes.At(i)->Title);
+    return read;
+  }
+
+  // The document opened from `path` with `password`, the password questions
+  // counted, with an unsaved note.
+  void OpenAndChange(const std::string& path, const std::string& password) {
+    Sink.Passwords = {password};
+    Document.SetFileSink(&Sink);
+    Document.SetBackupRule([] { return MakeBackups; });
+    Document.SetNewPasswordSource([this](std::string& typed) {
+      ++NewPasswordRequests;
+      typed = NewPassword;
+      return !typed.empty();
+    });
+    ASSERT_TRUE(Document.Open(path));
+    auto note = std::make_unique<TVelNote>("epsilon", "typed since the last save");
+    ASSERT_GE(Document.AddNote(note), 0);
+  }
+
+  static std::string SaltOf(const std::string& bytes) { return bytes.substr(6 + 8 + 2 + 4, 16); }
+
+  TestDir Dir{"lifecycle-encrypted"};
+  const std::string Path = Dir.File("secret.vel");
+  RecordingSink Sink;
+  TVelFileDocument Document;
+  std::string NewPassword;
+  int NewPasswordRequests = 0;
+};
+
+// The password is asked once, when the document opens; its key then seals
+// every save, autosave copy and backup without another question, and with
+// the salt it was derived with.
+TEST_F(EncryptedLifecycleTest, SealedDocumentKeepsItsKeyThroughSavesAndAutosaves) {
+  MakeBackups = true;
+  const std::string original = WriteEncrypted(Path, TEncryptionLevel::Strong, "pw");
+  OpenAndChange(Path, "pw");
+  EXPECT_EQ(Sink.PasswordRequests, 1);
+  EXPECT_EQ(Document.GetEncryptionLevel(), TEncryptionLevel::Strong);
+  EXPECT_EQ(Document.GetPassword(), "") << "the password is not kept";
+  EXPECT_TRUE(Document.HasSecret());
+
+  ASSERT_TRUE(Document.Autosave());
+  const std::string copy = Document.AutosaveName();
+  const TRead autosaved = ReadWith(copy, "pw");
+  EXPECT_EQ(autosaved.Version, 6);
+  EXPECT_EQ(autosaved.Titles, NewTitles);
+  EXPECT_EQ(ReadWith(copy, "wrong").Status, StatusBadPassword);
+
+  ASSERT_TRUE(Document.Commit(false));
+  const TRead saved = ReadWith(Path, "pw");
+  EXPECT_EQ(saved.Status, StatusOk);
+  EXPECT_EQ(saved.Version, 6);
+  EXPECT_EQ(saved.Titles, NewTitles);
+  EXPECT_EQ(SaltOf(ReadBytes(Path)), SaltOf(original)) << "the key was derived anew";
+  EXPECT_TRUE(ReadBytes(Dir.File("secret.bak")) == original) << "the backup is the sealed file";
+  EXPECT_EQ(Sink.PasswordRequests, 1);
+  EXPECT_EQ(NewPasswordRequests, 0);
+}
+
+TEST_F(EncryptedLifecycleTest, CompatibleDocumentKeepsItsLevelUntilItIsChanged) {
+  WriteEncrypted(Path, TEncryptionLevel::Compatible, "pw");
+  OpenAndChange(Path, "pw");
+  EXPECT_EQ(Document.GetEncryptionLevel(), TEncryptionLevel::Compatible);
+  ASSERT_TRUE(Document.Autosave());
+  EXPECT_EQ(ReadWith(Document.AutosaveName(), "pw").Version, 5);
+  ASSERT_TRUE(Document.Commit(false));
+  TRead saved = ReadWith(Path, "pw");
+  EXPECT_EQ(saved.Version, 5);
+  EXPECT_EQ(saved.Titles, NewTitles);
+  EXPECT_EQ(ReadBytes(Path)[6 + 8 + 3], 2) << "the compatible level's properties";
+
+  // Made strong, it is sealed under the password it kept, without a question.
+  Document.SetEncryptionLevel(TEncryptionLevel::Strong);
+  EXPECT_EQ(Document.GetPassword(), "");
+  EXPECT_TRUE(Document.IsDirty());
+  ASSERT_TRUE(Document.Commit(false));
+  saved = ReadWith(Path, "pw");
+  EXPECT_EQ(saved.Status, StatusOk);
+  EXPECT_EQ(saved.Version, 6);
+  EXPECT_EQ(NewPasswordRequests, 0);
+
+  // Made compatible again, it has no password for that level: the save asks.
+  Document.SetEncryptionLevel(TEncryptionLevel::Compatible);
+  NewPassword = "new pw";
+  ASSERT_TRUE(Document.Commit(false));
+  EXPECT_EQ(NewPasswordRequests, 1);
+  saved = ReadWith(Path, "new pw");
+  EXPECT_EQ(saved.Status, StatusOk);
+  EXPECT_EQ(saved.Version, 5);
+}
+
+TEST_F(EncryptedLifecycleTest, NewlyEncryptedDocumentIsSealedUnderTheNewPassword) {
+  WriteOriginal(Path);
+  OpenAndChange(Path, "");
+  Document.SetEncrypted(true);
+  EXPECT_EQ(Document.GetEncryptionLevel(), TEncryptionLevel::Strong);
+  NewPassword = "fresh";
+  ASSERT_TRUE(Document.Commit(false));
+  EXPECT_EQ(NewPasswordRequests, 1);
+  EXPECT_EQ(ReadWith(Path, "fresh").Version, 6);
+  EXPECT_EQ(ReadWith(Path, "fresh").Titles, NewTitles);
+  // A password set again gets a fresh salt.
+  const std::string first = ReadBytes(Path);
+  Document.SetPassword("fresh");
+  ASSERT_TRUE(Document.Commit(false));
+  EXPECT_NE(SaltOf(ReadBytes(Path)), SaltOf(first));
+  EXPECT_EQ(ReadWith(Path, "fresh").Status, StatusOk);
+  EXPECT_EQ(NewPasswordRequests, 1);
+}
+
+TEST_F(EncryptedLifecycleTest, WrongPasswordOpensNothing) {
+  WriteEncrypted(Path, TEncryptionLevel::Strong, "pw");
+  Sink.Passwords = {"Pw"};
+  Document.SetFileSink(&Sink);
+  EXPECT_FALSE(Document.Open(Path));
+  EXPECT_EQ(Document.NoteCount(), 0u);
+  EXPECT_EQ(Sink.Messages, std::vector<unsigned>{IDS_SEALED_REFUSED});
+  EXPECT_TRUE(Sink.Questions.empty()) << "no notes to offer";
+}
+
+// Insert, and a failed Save As, put back the encryption the document had,
+// its key included, whatever the other file had.
+TEST_F(EncryptedLifecycleTest, ASnapshotPutsBackTheLevelAndTheKey) {
+  const struct {
+    const char* Name;
+    TEncryptionLevel Own;
+    TEncryptionLevel Other;
+  } cases[] = {{"sealed, a compatible file inserted", TEncryptionLevel::Strong,
+                TEncryptionLevel::Compatible},
+               {"compatible, a sealed file inserted", TEncryptionLevel::Compatible,
+                TEncryptionLevel::Strong}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string own = Dir.File("own.vel");
+    const std::string other = Dir.File("other.vel");
+    WriteEncrypted(own, c.Own, "own");
+    WriteEncrypted(other, c.Other, "other");
+    TVelFileDocument document;
+    RecordingSink sink;
+    sink.Passwords = {"own", "other"};
+    document.SetFileSink(&sink);
+    ASSERT_TRUE(document.Open(own));
+    document.SaveState();
+    ASSERT_TRUE(document.ReadDocument(other));
+    EXPECT_EQ(document.GetEncryptionLevel(), c.Other);
+    ASSERT_TRUE(document.RestoreState());
+    EXPECT_EQ(document.GetEncryptionLevel(), c.Own);
+    EXPECT_TRUE(document.HasSecret());
+    EXPECT_EQ(document.GetPassword(), c.Own == TEncryptionLevel::Compatible ? "own" : "");
+    ASSERT_TRUE(document.Commit(true));
+    const TRead saved = ReadWith(own, "own");
+    EXPECT_EQ(saved.Status, StatusOk);
+    EXPECT_EQ(saved.Titles.size(), 2 * OldTitles.size());
+    EXPECT_EQ(saved.Version, c.Own == TEncryptionLevel::Strong ? 6 : 5);
+  }
 }
 
 TEST(TemporaryDirectory, IsTmpThenTempThenTheCurrentFolder) {

@@ -100,7 +100,7 @@ elif command == 'same':  # same A B [breaks] [props]: the same notes (and proper
     if notes(a, breaks) != notes(b, breaks):
         sys.exit('notes differ:\n  %r\n  %r' % (notes(a, breaks), notes(b, breaks)))
     if 'props' in args[2:]:
-        for key in ('encrypted', 'docTitle', 'created', 'saved', 'saveCount', 'reserved'):
+        for key in ('encrypted', 'encryption', 'docTitle', 'created', 'saved', 'saveCount', 'reserved'):
             if a[key] != b[key]:
                 sys.exit('%s differs: %r, %r' % (key, a[key], b[key]))
 elif command == 'get':  # get FILE KEY: the value as JSON
@@ -224,57 +224,104 @@ expect 0 "convert without extensions"
 cmp -s sample.vel written-noextension || fail "no extension: not native in and out"
 
 # --- encryption -----------------------------------------------------------------
-vc 's3cret\n' convert sample.vel enc.vel --encrypt --new-password-stdin
-expect 0 "convert --encrypt"
-grep -q Shopping enc.vel && fail "enc.vel holds a plain title"
-vc 's3cret\n' info enc.vel --password-stdin
-expect 0 "info enc.vel"
-if succeeded; then
-  grep -qxF "Encrypted:   yes" out || fail "info enc.vel does not say it is encrypted"
-  grep -qF s3cret out err && fail "info shows the password"
-fi
-dump_to enc.vel enc.json 's3cret\n'
-get enc.json encrypted true "dump enc.vel"
-check same sample.json enc.json
-grep -qF s3cret enc.json && fail "dump shows the password"
+# Each level: its flag, the file version it writes, what info and dump call it
+# and what a wrong password says.
+for level in strong compatible; do
+  if [ $level = strong ]; then
+    flag=--encrypt version=06 name="strong (AES-256)" refused="Wrong password, or the file was changed"
+  else
+    flag=--encrypt=compatible version=05 name="compatible with older versions"
+    refused="Error reading file"
+  fi
+  enc=enc-$level
+  vc 's3cret\n' convert sample.vel $enc.vel $flag --new-password-stdin
+  expect 0 "convert $flag"
+  grep -q Shopping $enc.vel && fail "$enc.vel holds a plain title"
+  [ "$(od -An -tx1 -j4 -N2 $enc.vel | tr -d ' ')" = "${version}00" ] ||
+    fail "$enc.vel is not of file version $version"
+  vc 's3cret\n' info $enc.vel --password-stdin
+  expect 0 "info $enc.vel"
+  if succeeded; then
+    grep -qxF "Encrypted:   yes" out || fail "info $enc.vel does not say it is encrypted"
+    grep -qxF "Encryption:  $name" out || fail "info $enc.vel does not name its level"
+    grep -qF s3cret out err && fail "info shows the password"
+  fi
+  dump_to $enc.vel $enc.json 's3cret\n'
+  get $enc.json encrypted true "dump $enc.vel"
+  get $enc.json encryption "\"$level\"" "dump $enc.vel"
+  check same sample.json $enc.json
+  grep -qF s3cret $enc.json && fail "dump shows the password"
 
-# Wrong, empty and missing passwords: status 9, and nothing written.
-vc 'wrong\n' dump enc.vel --password-stdin
-expect 9 "wrong password" "Error reading file"
-vc '\n' info enc.vel --password-stdin
-expect 9 "empty password" "Empty password entered"
-vc '' convert enc.vel never.vel --password-stdin
-expect 9 "no password on standard input"
-[ -e never.vel ] && fail "a failed read still wrote its output"
+  # Wrong, empty and missing passwords: status 9, and nothing written.
+  vc 'wrong\n' dump $enc.vel --password-stdin
+  expect 9 "wrong password, $level" "$refused"
+  vc '\n' info $enc.vel --password-stdin
+  expect 9 "empty password, $level" "Empty password entered"
+  vc '' convert $enc.vel never.vel --password-stdin
+  expect 9 "no password on standard input, $level"
+  [ -e never.vel ] && fail "a failed read still wrote its output"
 
-# A native copy stays encrypted under the same password; CR LF is taken
-# from the line as well as LF.
-vc 's3cret\r\n' convert enc.vel enc-copy.vel --password-stdin
-expect 0 "convert an encrypted file"
-grep -q Shopping enc-copy.vel && fail "the copy of an encrypted file holds a plain title"
-dump_to enc-copy.vel enc-copy.json 's3cret\n'
-get enc-copy.json encrypted true "copy of enc.vel"
-check same enc.json enc-copy.json props
+  # A native copy stays encrypted at its level under the same password; CR LF
+  # is taken from the line as well as LF.
+  vc 's3cret\r\n' convert $enc.vel $enc-copy.vel --password-stdin
+  expect 0 "convert an encrypted file, $level"
+  grep -q Shopping $enc-copy.vel && fail "the copy of an encrypted file holds a plain title"
+  dump_to $enc-copy.vel $enc-copy.json 's3cret\n'
+  get $enc-copy.json encryption "\"$level\"" "copy of $enc.vel"
+  check same $enc.json $enc-copy.json props
 
-# --encrypt on an encrypted file: the first line is the password, the second the new one.
-vc 's3cret\nother pass\n' convert enc.vel reenc.vel --encrypt --password-stdin --new-password-stdin
-expect 0 "re-encrypt"
-dump_to reenc.vel reenc.json 'other pass\n'
-check same sample.json reenc.json
-vc 's3cret\n' dump reenc.vel --password-stdin
-expect 9 "the old password on the re-encrypted file"
+  # --encrypt on an encrypted file: the first line is the password, the second
+  # the new one; the flag, not the input, decides the level.
+  vc 's3cret\nother pass\n' convert $enc.vel reenc-$level.vel --encrypt --password-stdin \
+    --new-password-stdin
+  expect 0 "re-encrypt, $level"
+  dump_to reenc-$level.vel reenc-$level.json 'other pass\n'
+  check same sample.json reenc-$level.json
+  get reenc-$level.json encryption '"strong"' "re-encrypted $enc.vel"
+  vc 's3cret\n' dump reenc-$level.vel --password-stdin
+  expect 9 "the old password on the re-encrypted file, $level"
 
-# Other formats are written in clear.
-vc 's3cret\n' convert enc.vel enc-out.csv --password-stdin
-expect 0 "encrypted to CSV"
-grep -q Shopping enc-out.csv || fail "CSV of an encrypted file is not plain"
-vc 's3cret\n' convert enc.vel enc-out.txt --password-stdin
-expect 0 "encrypted to text"
-vc "" convert enc-out.txt enc-back.vel
-expect 0 "convert enc-out.txt enc-back.vel"
-dump_to enc-back.vel enc-back.json
-get enc-back.json encrypted false "an encrypted document through text"
-check same sample.json enc-back.json
+  # Other formats are written in clear.
+  vc 's3cret\n' convert $enc.vel $enc-out.csv --password-stdin
+  expect 0 "encrypted to CSV, $level"
+  grep -q Shopping $enc-out.csv || fail "CSV of an encrypted file is not plain"
+  vc 's3cret\n' convert $enc.vel $enc-out.txt --password-stdin
+  expect 0 "encrypted to text, $level"
+  vc "" convert $enc-out.txt $enc-back.vel
+  expect 0 "convert $enc-out.txt $enc-back.vel"
+  dump_to $enc-back.vel $enc-back.json
+  get $enc-back.json encrypted false "an encrypted document through text, $level"
+  get $enc-back.json encryption null "an encrypted document through text, $level"
+  check same sample.json $enc-back.json
+done
+vc 's3cret\nother pass\n' convert enc-strong.vel to-compatible.vel --encrypt=compatible \
+  --password-stdin --new-password-stdin
+expect 0 "strong to compatible"
+dump_to to-compatible.vel to-compatible.json 'other pass\n'
+get to-compatible.json encryption '"compatible"' "strong to compatible"
+check same sample.json to-compatible.json
+
+# A sealed file changed anywhere, or cut short, gives no notes and no output.
+python3 - enc-strong.vel <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+for name, at in (('salt', 6 + 8 + 6), ('body', len(data) // 2), ('tag', len(data) - 9)):
+    changed = bytearray(data)
+    changed[at] ^= 0x20
+    open('changed-%s.vel' % name, 'wb').write(changed)
+open('cut.vel', 'wb').write(data[:len(data) - 3])
+PY
+for part in salt body tag; do
+  vc 's3cret\n' convert changed-$part.vel changed-out.vel --password-stdin
+  expect 9 "a sealed file changed in its $part" "Wrong password, or the file was changed"
+  [ -e changed-out.vel ] && fail "a changed sealed file still wrote its output"
+  vc 's3cret\n' dump changed-$part.vel --password-stdin
+  [ "$(python3 -c 'import json,sys; print(len(json.load(sys.stdin)["notes"]))' <out)" = 0 ] ||
+    fail "a sealed file changed in its $part gave notes"
+done
+vc 's3cret\n' info cut.vel --password-stdin
+expect 3 "a sealed file cut short" "Error reading file"
+grep -qxF "Notes:       0" out || fail "a sealed file cut short gave notes"
 
 # New passwords: 20 characters are the most, the empty one is refused.
 vc '12345678901234567890\n' convert sample.vel enc20.vel --encrypt --new-password-stdin
@@ -435,10 +482,11 @@ finds 11 "find ignores the case of A-Z only" sample.vel 'na\xcfve'
 # Any format, encrypted files too; the readers' statuses as the other commands have them.
 find_stdin='s3cret\n'
 expected=$(line 2 Shopping 8 milk)
-finds 0 "find in an encrypted file" enc.vel milk --password-stdin
+finds 0 "find in an encrypted file" enc-strong.vel milk --password-stdin
+finds 0 "find in a compatible encrypted file" enc-compatible.vel milk --password-stdin
 find_stdin='wrong\n'
 expected=
-finds 9 "find with a wrong password" enc.vel milk --password-stdin
+finds 9 "find with a wrong password" enc-strong.vel milk --password-stdin
 find_stdin=
 vc "" find abc.crd 2 --case
 expect 0 "find in a Cardfile file"
@@ -466,6 +514,8 @@ usage_error convert abc.crd x.vel --to rtf
 usage_error convert abc.crd x.vel --bogus
 usage_error convert abc.crd x.csv --encrypt
 usage_error convert abc.crd x.vel --to txt --encrypt
+usage_error convert abc.crd x.vel --encrypt=weak
+usage_error convert abc.crd x.crd --encrypt=compatible
 usage_error convert abc.crd x.vel --new-password-stdin
 usage_error info abc.crd --encrypt
 usage_error dump abc.crd --to vel

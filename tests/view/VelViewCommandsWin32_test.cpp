@@ -21,10 +21,12 @@ namespace {
 class FakeIndicators : public TIndicators {
 public:
   void SetPositionText(const std::string& text) override { Position = text; }
+  void SetEncryptionText(const std::string& text) override { Encryption = text; }
   void SetReadOnlyText(const std::string& text) override { ReadOnly = text; }
   void SetModifiedText(const std::string& text) override { Modified = text; }
 
   std::string Position;
+  std::string Encryption;
   std::string ReadOnly;
   std::string Modified;
 };

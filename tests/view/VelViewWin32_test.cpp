@@ -14,14 +14,16 @@
 
 namespace {
 
-// The status bar as the view sees it: three texts.
+// The status bar as the view sees it: four texts.
 class FakeIndicators : public TIndicators {
 public:
   void SetPositionText(const std::string& text) override { Position = text; }
+  void SetEncryptionText(const std::string& text) override { Encryption = text; }
   void SetReadOnlyText(const std::string& text) override { ReadOnly = text; }
   void SetModifiedText(const std::string& text) override { Modified = text; }
 
   std::string Position = "unset";
+  std::string Encryption = "unset";
   std::string ReadOnly = "unset";
   std::string Modified = "unset";
 };
@@ -135,6 +137,7 @@ TEST_F(ViewTest, OpensWithTheFirstNoteCurrent) {
   EXPECT_EQ(end, 0);
   EXPECT_EQ(Indicators.Position, "1/3");
   EXPECT_EQ(Indicators.Modified, "");
+  EXPECT_EQ(Indicators.Encryption, "");
   EXPECT_EQ(Indicators.ReadOnly, "");
 }
 
@@ -331,6 +334,18 @@ TEST_F(ViewTest, ReadOnlyShowsTheMarkAndLocksTheEditor) {
   Document.SetReadOnly(false);
   EXPECT_EQ(Indicators.ReadOnly, "");
   EXPECT_FALSE(Editor().IsReadOnly());
+}
+
+TEST_F(ViewTest, TheEncryptionIndicatorNamesTheLevel) {
+  AddThreeNotes();
+  OpenView();
+  EXPECT_EQ(Indicators.Encryption, "");
+  Document.SetEncrypted(true);
+  EXPECT_EQ(Indicators.Encryption, "AES-256") << "a newly encrypted document is strong";
+  Document.SetEncryptionLevel(TEncryptionLevel::Compatible);
+  EXPECT_EQ(Indicators.Encryption, "Compatible");
+  Document.SetEncrypted(false);
+  EXPECT_EQ(Indicators.Encryption, "");
 }
 
 TEST_F(ViewTest, EnteringReadOnlyStoresPendingTyping) {

@@ -63,6 +63,7 @@ constexpr int NotPrintedStatus = 2;
 
 // The status-bar gadgets after CAPS and NUM, in characters.
 constexpr int PositionWidth = 10;
+constexpr int EncryptionWidth = 10;
 constexpr int ReadOnlyWidth = 2;
 constexpr int ModifiedWidth = 1;
 
@@ -168,12 +169,14 @@ void VelApp::InitMainWindow() {
       std::make_unique<TStatusBar>(frame.get(), true, TStatusBar::CapsLock | TStatusBar::NumLock);
   TTextGadget& position =
       statusBar->Insert(std::make_unique<TTextGadget>(PositionWidth, TTextGadget::Right));
+  TTextGadget& encryption =
+      statusBar->Insert(std::make_unique<TTextGadget>(EncryptionWidth, TTextGadget::Center));
   TTextGadget& readOnly =
       statusBar->Insert(std::make_unique<TTextGadget>(ReadOnlyWidth, TTextGadget::Center));
   TTextGadget& modified =
       statusBar->Insert(std::make_unique<TTextGadget>(ModifiedWidth, TTextGadget::Center));
   StatusBar = frame->InsertStatusBar(std::move(statusBar));
-  frame->SetIndicatorGadgets(&position, &readOnly, &modified);
+  frame->SetIndicatorGadgets(&position, &encryption, &readOnly, &modified);
   UWinDocManager* docManager = DocManager.get();
   frame->SetAutosaveHandler([docManager] { docManager->AutosaveCurrent(); });
   // A dropped file that cannot be opened leaves, as at start-up, a new

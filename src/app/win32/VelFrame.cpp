@@ -45,9 +45,10 @@ TStatusBar* TVelFrame::InsertStatusBar(std::unique_ptr<TStatusBar> bar) {
   return StatusBarWindow;
 }
 
-void TVelFrame::SetIndicatorGadgets(TTextGadget* position, TTextGadget* readOnly,
-                                    TTextGadget* modified) {
+void TVelFrame::SetIndicatorGadgets(TTextGadget* position, TTextGadget* encryption,
+                                    TTextGadget* readOnly, TTextGadget* modified) {
   PositionGadget = position;
+  EncryptionGadget = encryption;
   ReadOnlyGadget = readOnly;
   ModifiedGadget = modified;
   ProgramIndicators = this;
@@ -82,6 +83,10 @@ void TVelFrame::SetPositionText(const std::string& text) {
   SetGadgetText(PositionGadget, text);
 }
 
+void TVelFrame::SetEncryptionText(const std::string& text) {
+  SetGadgetText(EncryptionGadget, text);
+}
+
 void TVelFrame::SetReadOnlyText(const std::string& text) {
   SetGadgetText(ReadOnlyGadget, text);
 }
@@ -100,7 +105,7 @@ void TVelFrame::SetupWindow() {
 void TVelFrame::CleanupWindow() {
   // The gadgets go with the status bar; the view must not write into them.
   if (ProgramIndicators == this) ProgramIndicators = nullptr;
-  PositionGadget = ReadOnlyGadget = ModifiedGadget = nullptr;
+  PositionGadget = EncryptionGadget = ReadOnlyGadget = ModifiedGadget = nullptr;
   Timer.reset();
   TDecoratedFrame::CleanupWindow();
 }

@@ -36,7 +36,8 @@ public:
   TStatusBar* InsertStatusBar(std::unique_ptr<TStatusBar> bar);
   TControlBar* GetToolBar() const { return ToolBar; }
   // The status bar owns the gadgets; the frame writes the indicators into them.
-  void SetIndicatorGadgets(TTextGadget* position, TTextGadget* readOnly, TTextGadget* modified);
+  void SetIndicatorGadgets(TTextGadget* position, TTextGadget* encryption, TTextGadget* readOnly,
+                           TTextGadget* modified);
 
   // Puts a bar into the layout and shows it, or takes it out and hides it,
   // then lays the frame out again; nothing when it already is as asked.
@@ -63,6 +64,7 @@ public:
 
   // The view's indicators.
   void SetPositionText(const std::string& text) override;
+  void SetEncryptionText(const std::string& text) override;
   void SetReadOnlyText(const std::string& text) override;
   void SetModifiedText(const std::string& text) override;
 
@@ -88,6 +90,7 @@ private:
   TControlBar* ToolBar = nullptr;
   TStatusBar* StatusBarWindow = nullptr;
   TTextGadget* PositionGadget = nullptr;
+  TTextGadget* EncryptionGadget = nullptr;
   TTextGadget* ReadOnlyGadget = nullptr;
   TTextGadget* ModifiedGadget = nullptr;
 };

@@ -10,11 +10,15 @@ TFileOptsDlg::TFileOptsDlg(TWindow* parent, TFileOptsDlgXfer& record, bool docum
     : TDialog(parent, IDD_FILE_OPTIONS),
       DocumentReadOnly(documentReadOnly),
       EncryptedBox(this, IDC_ENCRYPTED),
+      StrongButton(this, IDC_LEVEL_STRONG),
+      CompatibleButton(this, IDC_LEVEL_COMPATIBLE),
       PasswordEdit(this, IDC_PASSWORD, TFileOptsDlgXfer::MaxPassword),
       ConfirmEdit(this, IDC_CONFIRM, TFileOptsDlgXfer::MaxPassword),
       ReadOnlyBox(this, IDC_READ_ONLY),
       TitleEdit(this, IDC_DOC_TITLE, TFileOptsDlgXfer::MaxDocTitle) {
   Bind(EncryptedBox, record.Encrypted);
+  Bind(StrongButton, record.Strong);
+  Bind(CompatibleButton, record.Compatible);
   Bind(PasswordEdit, record.Password);
   Bind(ConfirmEdit, record.Confirmation);
   Bind(ReadOnlyBox, record.ReadOnly);
@@ -48,6 +52,8 @@ void TFileOptsDlg::UpdateEnabling() {
   const TFileOptsEnabling enabling =
       FileOptionsEnabling(EncryptedBox.IsChecked(), DocumentReadOnly);
   EncryptedBox.EnableWindow(enabling.Encrypted);
+  StrongButton.EnableWindow(enabling.Levels);
+  CompatibleButton.EnableWindow(enabling.Levels);
   for (const int id : {IDC_PASSWORD_LABEL, IDC_PASSWORD, IDC_CONFIRM_LABEL, IDC_CONFIRM})
     if (HWND item = GetItem(id)) ::EnableWindow(item, enabling.Passwords);
   ReadOnlyBox.EnableWindow(enabling.ReadOnly);

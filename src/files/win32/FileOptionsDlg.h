@@ -25,6 +25,8 @@ private:
 
   bool DocumentReadOnly;
   TCheckBox EncryptedBox;
+  TRadioButton StrongButton;
+  TRadioButton CompatibleButton;
   TEdit PasswordEdit;
   TEdit ConfirmEdit;
   TCheckBox ReadOnlyBox;

@@ -182,7 +182,13 @@ void TVelView::ShowReadOnly(bool readOnly) {
 
 void TVelView::UpdateIndicators() {
   ShowModified((Editor->GetHandle() && Editor->IsModified()) || VelDocument.IsDirty(), true);
+  ShowEncryption();
   ShowReadOnly(VelDocument.IsReadOnly());
+}
+
+void TVelView::ShowEncryption() {
+  ShowEncryptionIndicator(VelDocument.IsEncrypted(),
+                          VelDocument.GetEncryptionLevel() == TEncryptionLevel::Strong);
 }
 
 void TVelView::SplitMoved() {
@@ -249,6 +255,8 @@ bool TVelView::Notify(unsigned event, std::intptr_t item) {
     }
     case TVelDocument::Modified:
       ShowModified(item != 0, false);
+      // Every change of the encryption, its level or its password is one.
+      ShowEncryption();
       return true;
     case TVelDocument::NotesInserted: {
       const auto* current = reinterpret_cast<const TVelNote*>(item);

@@ -53,6 +53,8 @@ public:
   void ShowPosition();
   void ShowModified(bool modified, bool force);
   void ShowReadOnly(bool readOnly);
+  // The level of the document's encryption, or nothing.
+  void ShowEncryption();
   void UpdateIndicators();
 
   // Stores the split for the next run as soon as the user moves it.
