@@ -1,4 +1,4 @@
-// vel_wine_bench [--runs N] [--only paste|save|open|import] FOLDER
+// vel_wine_bench [--runs N] [--only paste|save|open|import|replace] FOLDER
 //
 // Speed under Wine, each figure beside a yardstick measured in the same run:
 //   paste   vel32.exe (VEL32_EXE) pasting 1000 notes from the clipboard into
@@ -9,7 +9,12 @@
 //           over an older copy (and, for comparison, into a new file);
 //   open    reading the 8000-note document encrypted, beside reading it plain;
 //   import  8000 notes read from CSV in reversed and shuffled title order,
-//           beside the same notes in title order.
+//           beside the same notes in title order;
+//   replace vel32.exe replacing, through its Replace dialog with Replace All
+//           and no prompt, a word that every note of the 8000-note document
+//           holds once: from the button until the count shows; beside the
+//           same program opening the document, from its start until every
+//           title shows.
 // Documents are made in FOLDER (kept for later runs).
 #include <windows.h>
 
@@ -302,6 +307,86 @@ bool RunImport(const std::string& folder, int runs) {
   return true;
 }
 
+// ---- replace
+
+// No syllable of the generated text holds a z, so the word is only where it is put.
+constexpr const char* ReplacedWord = "zephyr";
+
+bool RunReplace(const std::string& folder, int runs) {
+  const std::string document = folder + "replace-8000.vel";
+  if (!Exists(document)) {
+    TNoteArray notes;
+    MakeBenchDocument(notes);
+    for (unsigned i = 0; i < notes.Count(); ++i) {
+      TVelNote& note = *notes.At(i);
+      note.SetText(note.Text + " " + ReplacedWord);
+    }
+    TVelFile file(&notes);
+    if (WriteNotes(file, document) != StatusOk) {
+      std::fprintf(stderr, "vel_wine_bench: cannot write %s\n", document.c_str());
+      return false;
+    }
+  }
+  const std::string counted = std::to_string(BenchNoteCount) + " replacements made";
+  // Each round opens the document afresh and replaces in it; the two
+  // figures of a round come from the same program.
+  std::vector<double> opens;
+  std::vector<double> replaces;
+  for (int round = 0; round < runs; ++round) {
+    e2e::TVelProcess app;
+    std::string error;
+    const double start = BenchNow();
+    if (!StartOn(app, document, static_cast<int>(BenchNoteCount), error)) {
+      std::fprintf(stderr, "vel_wine_bench: replace: %s\n", error.c_str());
+      return false;
+    }
+    opens.push_back(BenchNow() - start);
+    app.Command(CM_REPLACE);
+    const e2e::TBox box = app.WaitBox("Replace");
+    const bool filled = box.Window &&
+                        e2e::TVelProcess::SetItemText(box, IDC_FIND_TEXT, ReplacedWord) &&
+                        e2e::TVelProcess::SetItemText(box, IDC_NEW_TEXT, "zephyrs");
+    if (filled && e2e::TVelProcess::ItemChecked(box, IDC_PROMPT))
+      e2e::TVelProcess::Click(box, IDC_PROMPT);
+    if (!filled || e2e::TVelProcess::ItemChecked(box, IDC_PROMPT) ||
+        !e2e::TVelProcess::ItemChecked(box, IDC_ALL_NOTES)) {
+      std::fprintf(stderr, "vel_wine_bench: replace: the Replace dialog cannot be filled; %s\n",
+                   app.DescribeBoxes().c_str());
+      return false;
+    }
+    const double pressed = BenchNow();
+    PostMessageA(box.Window, WM_COMMAND, MAKEWPARAM(IDC_REPLACE_ALL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box.Window, IDC_REPLACE_ALL)));
+    e2e::TBox count;
+    e2e::WaitUntil(
+        [&] {
+          for (const e2e::TBox& shown : app.Boxes())
+            if (shown.Caption == "Vel") count = shown;
+          return count.Window != nullptr || !app.Running();
+        },
+        CommandTimeout);
+    replaces.push_back(BenchNow() - pressed);
+    if (count.Text != counted) {
+      std::fprintf(stderr, "vel_wine_bench: replace: \"%s\" instead of \"%s\"; %s\n",
+                   count.Text.c_str(), counted.c_str(), app.DescribeBoxes().c_str());
+      return false;
+    }
+    app.Press(count, IDOK);
+    if (!CloseDiscarding(app)) {
+      std::fprintf(stderr, "vel_wine_bench: replace: the program did not end; %s\n",
+                   app.DescribeBoxes().c_str());
+      return false;
+    }
+  }
+  TBenchCase replace{"Replace All in vel32.exe", nullptr};
+  replace.Seconds = replaces;
+  TBenchCase open{"open in vel32.exe", nullptr};
+  open.Seconds = opens;
+  PrintRatio("Replace All of a word in each of 8000 notes", replace, open, 5.0);
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -320,7 +405,8 @@ int main(int argc, char** argv) {
   }
   if (folder.empty() || e2e::VelExePath().empty()) {
     std::fprintf(stderr,
-                 "usage: vel_wine_bench [--runs N] [--only paste|save|open|import] FOLDER\n"
+                 "usage: vel_wine_bench [--runs N] [--only paste|save|open|import|replace] "
+                 "FOLDER\n"
                  "VEL32_EXE must name vel32.exe\n");
     return 64;
   }
@@ -332,5 +418,6 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "import") ok = RunImport(folder, runs) && ok;
   if (only.empty() || only == "save") ok = RunSave(folder, runs) && ok;
   if (only.empty() || only == "paste") ok = RunPaste(folder, runs) && ok;
+  if (only.empty() || only == "replace") ok = RunReplace(folder, runs) && ok;
   return ok ? 0 : 1;
 }

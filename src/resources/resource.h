@@ -118,6 +118,20 @@
 #define IDC_TITLE_LIST 101
 #define IDC_EDITOR 102
 
+/* Search: the Search and Replace dialogs and their controls */
+#define IDD_SEARCH 1008
+#define IDD_REPLACE 1009
+#define IDC_FIND_TEXT 210
+#define IDC_ALL_NOTES 211
+#define IDC_CASE_SENSITIVE 212
+#define IDC_REPLACE_ALL 213
+#define IDC_WHOLE_WORDS 217
+#define IDC_REGULAR_EXPRESSION 220
+#define IDC_FORWARD 222
+#define IDC_BACKWARD 224
+#define IDC_NEW_TEXT 232
+#define IDC_PROMPT 234
+
 /* Encryption: the level in File Options (IDD_FILE_OPTIONS) */
 #define IDC_LEVEL_STRONG 112
 #define IDC_LEVEL_COMPATIBLE 113

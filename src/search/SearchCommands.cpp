@@ -27,7 +27,7 @@ bool TSearchCommands::SelectionIsMatch(const std::string& text, int note, int st
 }
 
 bool TSearchCommands::FindNext(TUSearchTarget& target) {
-  if (!Current || !Current->IsValid()) return false;
+  if (!HasSearchString()) return false;
   const unsigned flags = SearchFlags(Config);
   const bool backward = (flags & SearchBackward) != 0;
   const int count = target.NoteCount();
@@ -65,6 +65,13 @@ bool TSearchCommands::FindNext(TUSearchTarget& target) {
   return false;
 }
 
+bool TSearchCommands::FindNextBusy(TUSearchTarget& target, TUSearchUi& ui) {
+  ui.ShowBusy(true);
+  const bool found = FindNext(target);
+  ui.ShowBusy(false);
+  return found;
+}
+
 std::string TSearchCommands::OpeningFindText(TUSearchTarget& target) const {
   std::string selection;
   if (target.CurrentNote() >= 0) {
@@ -91,15 +98,15 @@ void TSearchCommands::CmFind(TUSearchTarget& target, TUSearchUi& ui) {
     ui.ShowError(IDS_NO_SEARCH_STRING, "", false);
   } else if (!Current->IsValid()) {
     ui.ShowError(IDS_INVALID_SEARCH_STRING, "", true);
-  } else if (!FindNext(target)) {
+  } else if (!FindNextBusy(target, ui)) {
     ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
   }
 }
 
 void TSearchCommands::CmFindNext(TUSearchTarget& target, TUSearchUi& ui) {
-  if (!Current || !Current->IsValid())
+  if (!HasSearchString())
     ui.ShowError(IDS_NO_SEARCH_STRING, "", true);
-  else if (!FindNext(target))
+  else if (!FindNextBusy(target, ui))
     ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
 }
 
@@ -127,7 +134,14 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
   const bool backward = !Config.Forward;
   bool found = false;
   unsigned count = 0;
-  while (FindNext(target)) {
+  // Without questions the whole walk is one wait; with them the cursor comes
+  // back for each.
+  const bool quiet = !Config.PromptOnReplace;
+  if (quiet) {
+    ui.ShowBusy(true);
+    target.BeginQuietWalk();
+  }
+  while (quiet ? FindNext(target) : FindNextBusy(target, ui)) {
     found = true;
     const std::string matched = Current->LastMatch();
     const std::string replacement = ReplacementText(Config.ReplaceText, matched);
@@ -153,23 +167,12 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
     }
     if (!Config.ReplaceAll) break;
   }
+  if (quiet) {
+    target.EndQuietWalk();
+    ui.ShowBusy(false);
+  }
   if (!found) ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
   if (Config.ReplaceAll && !Config.PromptOnReplace) ui.ShowInformation(ReplacementsMadeText(count));
-}
-
-bool TSearchCommands::CommandEnabled(unsigned id, const TUSearchTarget& target, bool& known) const {
-  known = true;
-  switch (id) {
-    case CM_FIND:
-      return target.NoteCount() > 0;
-    case CM_REPLACE:
-      return target.CurrentNote() >= 0 && !target.IsReadOnly();
-    case CM_FIND_NEXT:
-      return Current && Current->IsValid() && target.NoteCount() > 0;
-    default:
-      known = false;
-      return false;
-  }
 }
 
 std::string ReplacementText(const std::string& replaceText, const std::string& matched) {

@@ -36,6 +36,13 @@ public:
   // Stores the current note's edits in the document, then makes note index
   // current with its text in the editor; false when it could not.
   virtual bool MakeCurrent(int index) = 0;
+
+  // Replace All without questions runs between these: nothing needs showing
+  // until it ends, so a target may keep the notes it passes through out of
+  // its editor and show only the note where the walk ended. The other
+  // operations answer as they would outside.
+  virtual void BeginQuietWalk() = 0;
+  virtual void EndQuietWalk() = 0;
 };
 
 enum class TReplaceAnswer { Yes, No, Cancel };
@@ -56,6 +63,8 @@ public:
   virtual void ShowInformation(const std::string& text) = 0;
   // Asks whether to replace matched by replacement (message 11003).
   virtual TReplaceAnswer AskReplace(const std::string& matched, const std::string& replacement) = 0;
+  // The wait cursor, shown while the search walks through the notes.
+  virtual void ShowBusy(bool busy) = 0;
 };
 
 class TSearchCommands {
@@ -69,8 +78,8 @@ public:
   void CmFind(TUSearchTarget& target, TUSearchUi& ui);
   void CmReplace(TUSearchTarget& target, TUSearchUi& ui);
   void CmFindNext(TUSearchTarget& target, TUSearchUi& ui);
-  // Whether command id is usable; known is false for other commands.
-  bool CommandEnabled(unsigned id, const TUSearchTarget& target, bool& known) const;
+  // A valid search string for Find Next.
+  bool HasSearchString() const { return Current && Current->IsValid(); }
 
   // Finds the next match of the current search string and selects it:
   // first in the current note from the selection on (forwards passing over
@@ -87,6 +96,8 @@ public:
 
 private:
   void Select(TUSearchTarget& target, int note, int position);
+  // FindNext under the wait cursor.
+  bool FindNextBusy(TUSearchTarget& target, TUSearchUi& ui);
   bool SelectionIsMatch(const std::string& text, int note, int start, int end);
   std::string OpeningFindText(TUSearchTarget& target) const;
   void ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui);

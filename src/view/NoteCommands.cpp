@@ -129,3 +129,7 @@ bool WritableWithSelection(const TNoteCommandState& state) {
 bool ClipboardHasText(const TNoteCommandState& state) {
   return state.ClipboardHasText;
 }
+
+bool HasNotesAndSearchString(const TNoteCommandState& state) {
+  return HasNotes(state) && state.HasSearchString;
+}

@@ -39,6 +39,7 @@ struct TNoteCommandState {
   bool EditorHasText = false;
   bool SelectionEmpty = true;
   bool ClipboardHasText = false;
+  bool HasSearchString = false;  // a valid one, for Find Next
 };
 
 // The enabling rules of the note and editing commands.
@@ -53,6 +54,7 @@ bool EditorHasText(const TNoteCommandState& state);
 bool HasSelection(const TNoteCommandState& state);
 bool WritableWithSelection(const TNoteCommandState& state);
 bool ClipboardHasText(const TNoteCommandState& state);
+bool HasNotesAndSearchString(const TNoteCommandState& state);
 
 // The view's commands, one row each; TView is the note view. Written here,
 // away from the window, so that the tests check every row without one.
@@ -70,6 +72,9 @@ inline constexpr TCommandRow<TView, TNoteCommandState> NoteCommandRows[] = {
     {CM_NOTE_FIRST, CM_NOTE_PREVIOUS, &TView::CmMove, HasCurrent},
     {CM_NOTE_BACK, &TView::CmBack},
     {CM_GOTO, &TView::CmGoto, HasNotes},
+    {CM_FIND, &TView::CmFind, HasNotes},
+    {CM_REPLACE, &TView::CmReplace, WritableWithCurrent},
+    {CM_FIND_NEXT, &TView::CmFindNext, HasNotesAndSearchString},
     {CM_SELECT_ALL, &TView::CmSelectAll, EditorHasText},
     {CM_FILL_TEXT, &TView::CmFillText, WritableWithSelection},
     {CM_TIMESTAMP, &TView::CmTimestamp, WritableWithNotes},

@@ -70,8 +70,9 @@ TEST_F(MainWindow, MenusFollowTheDocument) {
     const char* Name;
     bool Enabled;
   };
-  // An unchanged document: Save waits for a change; the commands still to
-  // be built are grey, in the menu and on the tool bar alike.
+  // An unchanged document of three notes: Save waits for a change; the
+  // commands still to be built are grey, in the menu and on the tool bar
+  // alike.
   const TCase cases[] = {
       {CM_FILE_NEW, "New", true},
       {CM_FILE_OPEN, "Open", true},
@@ -81,7 +82,7 @@ TEST_F(MainWindow, MenusFollowTheDocument) {
       {CM_OPTIONS_PAGE, "Options Page Setup", true},
       {CM_OPTIONS_AUTODIAL, "Options Autodial", false},
       {CM_OPTIONS_FILE, "Options File", true},
-      {CM_FIND, "Find", false},
+      {CM_FIND, "Find", true},
       {CM_FILE_PRINT, "Print", true},  // the run's printer is installed
       {CM_HELP_CONTENTS, "Help Contents", false},
       {CM_HELP_USING, "Using Help", false},

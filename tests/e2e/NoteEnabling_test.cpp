@@ -34,6 +34,10 @@ const TRule MenuRules[] = {
     {CM_NOTE_RENAME, "Note Rename", {0, 1, 1, 1, 0}},
     {CM_NOTE_REVERT, "Note Revert", {0, 0, 0, 1, 0}},
     {CM_GOTO, "Search Goto", {0, 1, 1, 1, 1}},
+    {CM_FIND, "Search Find", {0, 1, 1, 1, 1}},
+    {CM_REPLACE, "Search Replace", {0, 1, 1, 1, 0}},
+    // Nothing has been searched for yet.
+    {CM_FIND_NEXT, "Search Next", {0, 0, 0, 0, 0}},
     {CM_SELECT_ALL, "Edit Select All", {0, 1, 1, 1, 1}},
     {CM_FILL_TEXT, "Tool Fill Text", {0, 0, 1, 0, 0}},
     {CM_TIMESTAMP, "Tool Timestamp", {0, 1, 1, 1, 0}},
@@ -51,6 +55,9 @@ const TRule MenuRules[] = {
 const TRule ButtonRules[] = {
     {CM_NOTE_ADD, "Add button", {1, 1, 1, 1, 0}},
     {CM_GOTO, "Goto button", {0, 1, 1, 1, 1}},
+    {CM_FIND, "Find button", {0, 1, 1, 1, 1}},
+    {CM_REPLACE, "Replace button", {0, 1, 1, 1, 0}},
+    {CM_FIND_NEXT, "Find Next button", {0, 0, 0, 0, 0}},
     {CM_TIMESTAMP, "Timestamp button", {0, 1, 1, 1, 0}},
     {CM_EDIT_UNDO, "Undo button", {0, 0, 0, 1, -1}},
     {CM_EDIT_CUT, "Cut button", {0, 0, 1, 0, -1}},

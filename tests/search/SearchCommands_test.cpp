@@ -40,12 +40,14 @@ public:
   }
   void ShowInformation(const std::string& text) override { Shown.push_back(text); }
   TReplaceAnswer AskReplace(const std::string& matched, const std::string& replacement) override {
-    Asked.push_back(matched + " -> " + replacement);
+    Asked.push_back(matched + " -> " + replacement + (Busy() ? " (busy)" : ""));
     if (Answers.empty()) return TReplaceAnswer::Cancel;
     const TReplaceAnswer answer = Answers.front();
     Answers.erase(Answers.begin());
     return answer;
   }
+  void ShowBusy(bool busy) override { Cursor += busy ? "+" : "-"; }
+  bool Busy() const { return !Cursor.empty() && Cursor.back() == '+'; }
 
   std::function<bool(USearchDialogXfer&)> SearchDialog;
   std::function<TReplaceDialogEnd(UReplaceDialogXfer&)> ReplaceDialog;
@@ -53,6 +55,7 @@ public:
   int Dialogs = 0;
   Texts Shown;
   Texts Asked;
+  std::string Cursor;  // "+" for each wait cursor shown, "-" for each taken away
 };
 
 class SearchCommandsTest : public ::testing::Test {
@@ -278,8 +281,7 @@ TEST_F(SearchCommandsTest, FindThatEndsWithoutASearchString) {
     Search.CmFind(*Target, Ui);
     EXPECT_EQ(Ui.Shown, c.Shown);
     EXPECT_EQ(Search.SearchString(), nullptr);
-    bool known = false;
-    EXPECT_FALSE(Search.CommandEnabled(CM_FIND_NEXT, *Target, known));
+    EXPECT_FALSE(Search.HasSearchString());
     Search.CmFindNext(*Target, Ui);
     EXPECT_EQ(Ui.Shown.back(), "No search string (beep)");
     EXPECT_EQ(Selection(), "0:0-0");
@@ -297,39 +299,9 @@ TEST_F(SearchCommandsTest, FindWithAnInvalidExpression) {
   EXPECT_EQ(Ui.Shown, (Texts{"Invalid search string (beep)"}));
   ASSERT_NE(Search.SearchString(), nullptr);
   EXPECT_FALSE(Search.SearchString()->IsValid());
-  bool known = false;
-  EXPECT_FALSE(Search.CommandEnabled(CM_FIND_NEXT, *Target, known));
+  EXPECT_FALSE(Search.HasSearchString());
   Search.CmFindNext(*Target, Ui);
   EXPECT_EQ(Ui.Shown.back(), "No search string (beep)");
-}
-
-TEST_F(SearchCommandsTest, CommandsAreEnabled) {
-  const struct {
-    const char* Name;
-    Texts Notes;
-    bool ReadOnly;
-    bool SearchString;
-    bool Find, Replace, FindNext;
-  } cases[] = {
-      {"notes and a search string", {"a"}, false, true, true, true, true},
-      {"no search string", {"a"}, false, false, true, true, false},
-      {"read-only", {"a"}, true, true, true, false, true},
-      {"no notes", {}, false, true, false, false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Open(c.Notes, c.ReadOnly);
-    Search.SetSearchString(c.SearchString ? std::make_unique<TUSimpleSearchString>("a") : nullptr);
-    bool known = false;
-    EXPECT_EQ(Search.CommandEnabled(CM_FIND, *Target, known), c.Find);
-    EXPECT_TRUE(known);
-    EXPECT_EQ(Search.CommandEnabled(CM_REPLACE, *Target, known), c.Replace);
-    EXPECT_EQ(Search.CommandEnabled(CM_FIND_NEXT, *Target, known), c.FindNext);
-    EXPECT_TRUE(known);
-  }
-  bool known = true;
-  Search.CommandEnabled(CM_FIND + 10, *Target, known);
-  EXPECT_FALSE(known);
 }
 
 TEST(ReplacementText, EscapesAndTheMatchedText) {
@@ -505,6 +477,34 @@ TEST_F(ReplaceTest, EmptyMatchesWithQuestions) {
   Replace({"x*", "-", true, true, true});
   EXPECT_EQ(Stored(), (Texts{"a-b"}));
   EXPECT_EQ(Ui.Asked, (Texts{" -> -", " -> -", " -> -"}));
+}
+
+TEST_F(ReplaceTest, TheWaitCursorCoversEachWalkButNoQuestion) {
+  const struct {
+    const char* Name;
+    TReplaceRun Run;
+    std::string Cursor;
+  } cases[] = {
+      {"asking", {"cat", "dog", true, true}, "+-+-+-"},
+      {"without asking", {"cat", "dog", true, false}, "+-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open({"cat", "cat"});
+    Ui.Cursor.clear();
+    Ui.Answers = {TReplaceAnswer::Yes, TReplaceAnswer::Yes};
+    Replace(c.Run);
+    EXPECT_EQ(Ui.Cursor, c.Cursor);
+    for (const std::string& asked : Ui.Asked) EXPECT_EQ(asked, "cat -> dog");
+  }
+  Ui.Cursor.clear();
+  Ui.SearchDialog = [](USearchDialogXfer& xfer) {
+    xfer.FindText.Text = "cat";
+    return true;
+  };
+  Search.CmFind(*Target, Ui);
+  Search.CmFindNext(*Target, Ui);
+  EXPECT_EQ(Ui.Cursor, "+-+-");
 }
 
 TEST_F(ReplaceTest, SetsUpTheDialogAndItsHistory) {

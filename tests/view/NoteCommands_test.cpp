@@ -125,6 +125,9 @@ struct TRecordingView {
   void CmTimestamp() { Ran = "timestamp"; }
   void CmPageSetup() { Ran = "page setup"; }
   void CmFileOptions() { Ran = "file options"; }
+  void CmFind() { Ran = "find"; }
+  void CmReplace() { Ran = "replace"; }
+  void CmFindNext() { Ran = "find next"; }
   std::string Ran;
 };
 
@@ -166,27 +169,32 @@ TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
   notesNoneCurrent.NoteCount = 2;
   TNoteCommandState readOnlyNotes = notesNoneCurrent;
   readOnlyNotes.ReadOnly = true;
+  TNoteCommandState searched = current;
+  searched.HasSearchString = true;
+  TNoteCommandState searchedEmpty = plain;
+  searchedEmpty.HasSearchString = true;
 
   const TNoteCommandState* states[] = {
-      &plain,        &current,           &readOnly,  &modified,          &text,
-      &selection,    &readOnlySelection, &clipboard, &readOnlyClipboard, &notesNoneCurrent,
-      &readOnlyNotes};
+      &plain,         &current,           &readOnly,     &modified,          &text,
+      &selection,     &readOnlySelection, &clipboard,    &readOnlyClipboard, &notesNoneCurrent,
+      &readOnlyNotes, &searched,          &searchedEmpty};
   // Columns in the order of states above.
   struct Case {
     unsigned Id;
     const char* Expected;
   };
   const Case cases[] = {
-      {CM_NOTE_ADD, "YYNYYYNYNYN"},     {CM_NOTE_CUT, "NYNYYYNNNNN"},
-      {CM_NOTE_COPY, "NYYYYYYNNNN"},    {CM_NOTE_PASTE, "NNNNNNNYNNN"},
-      {CM_NOTE_DELETE, "NYNYYYNNNNN"},  {CM_NOTE_DUPLICATE, "NYNYYYNNNNN"},
-      {CM_NOTE_RENAME, "NYNYYYNNNNN"},  {CM_NOTE_REVERT, "NNNYNNNNNNN"},
-      {CM_NOTE_FIRST, "NYYYYYYNNNN"},   {CM_NOTE_LAST, "NYYYYYYNNNN"},
-      {CM_NOTE_NEXT, "NYYYYYYNNNN"},    {CM_NOTE_PREVIOUS, "NYYYYYYNNNN"},
-      {CM_NOTE_BACK, "YYYYYYYYYYY"},    {CM_GOTO, "NYYYYYYNNYY"},
-      {CM_SELECT_ALL, "NNNNYYYNNNN"},   {CM_FILL_TEXT, "NNNNNYNNNNN"},
-      {CM_TIMESTAMP, "NYNYYYNNNYN"},    {CM_OPTIONS_FILE, "YYYYYYYYYYY"},
-      {CM_OPTIONS_PAGE, "YYYYYYYYYYY"},
+      {CM_NOTE_ADD, "YYNYYYNYNYNYY"},    {CM_NOTE_CUT, "NYNYYYNNNNNYN"},
+      {CM_NOTE_COPY, "NYYYYYYNNNNYN"},   {CM_NOTE_PASTE, "NNNNNNNYNNNNN"},
+      {CM_NOTE_DELETE, "NYNYYYNNNNNYN"}, {CM_NOTE_DUPLICATE, "NYNYYYNNNNNYN"},
+      {CM_NOTE_RENAME, "NYNYYYNNNNNYN"}, {CM_NOTE_REVERT, "NNNYNNNNNNNNN"},
+      {CM_NOTE_FIRST, "NYYYYYYNNNNYN"},  {CM_NOTE_LAST, "NYYYYYYNNNNYN"},
+      {CM_NOTE_NEXT, "NYYYYYYNNNNYN"},   {CM_NOTE_PREVIOUS, "NYYYYYYNNNNYN"},
+      {CM_NOTE_BACK, "YYYYYYYYYYYYY"},   {CM_GOTO, "NYYYYYYNNYYYN"},
+      {CM_SELECT_ALL, "NNNNYYYNNNNNN"},  {CM_FILL_TEXT, "NNNNNYNNNNNNN"},
+      {CM_TIMESTAMP, "NYNYYYNNNYNYN"},   {CM_OPTIONS_FILE, "YYYYYYYYYYYYY"},
+      {CM_FIND, "NYYYYYYNNYYYN"},        {CM_REPLACE, "NYNYYYNNNNNYN"},
+      {CM_FIND_NEXT, "NNNNNNNNNNNYN"},   {CM_OPTIONS_PAGE, "YYYYYYYYYYYYY"},
   };
   for (const Case& c : cases) {
     const auto* row = FindCommand(ViewRows, c.Id);
@@ -222,6 +230,9 @@ TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
       {CM_TIMESTAMP, "timestamp"},
       {CM_OPTIONS_FILE, "file options"},
       {CM_OPTIONS_PAGE, "page setup"},
+      {CM_FIND, "find"},
+      {CM_REPLACE, "replace"},
+      {CM_FIND_NEXT, "find next"},
   };
   for (const auto& c : cases) {
     TRecordingView view;
@@ -273,9 +284,9 @@ TEST(EditCommandEnabled, FollowsTheEditorsState) {
 // The view greys the editor's commands: they reach it only while the
 // editor, which answers them itself, has not got the focus.
 TEST(CommandEnabled, LeavesOtherCommandsUnanswered) {
-  // Find, print, help and the option dialogs still to come are the
-  // application's for now; printing stays the application's.
-  for (unsigned id : {0u, 554u, 24351u, 24337u, 24381u, 301u + 10000u, 551u, 552u}) {
+  // Help and the option dialogs still to come are the application's for
+  // now; printing stays the application's.
+  for (unsigned id : {0u, 554u, 24337u, 24381u, 301u + 10000u, 551u, 552u}) {
     EXPECT_EQ(FindCommand(ViewRows, id), nullptr) << id;
     EXPECT_EQ(FindCommand(EditorRows, id), nullptr) << id;
   }

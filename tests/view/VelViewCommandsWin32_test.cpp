@@ -552,9 +552,13 @@ TEST_F(ViewCommandsTest, EnablingRulesFollowTheDocumentAndEditor) {
       {CM_FILL_TEXT, "N", "N", "Y", "N"},
       {CM_TIMESTAMP, "N", "Y", "Y", "N"},
       {CM_OPTIONS_FILE, "Y", "Y", "Y", "Y"},
+      {CM_FIND, "N", "Y", "Y", "Y"},
+      {CM_REPLACE, "N", "Y", "Y", "N"},
+      // Nothing has been searched for.
+      {CM_FIND_NEXT, "N", "N", "N", "N"},
       {CM_OPTIONS_PAGE, "Y", "Y", "Y", "Y"},
       // Commands still to come are the application's to grey.
-      {CM_FIND, "-", "-", "-", "-"},
+      {CM_OPTIONS_AUTODIAL, "-", "-", "-", "-"},
       {CM_FILE_PRINT, "-", "-", "-", "-"},
       {CM_OPTIONS_EDITOR, "-", "-", "-", "-"},
       {CM_HELP_CONTENTS, "-", "-", "-", "-"},

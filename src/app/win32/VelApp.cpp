@@ -39,8 +39,8 @@ constexpr int SeparatorWidth = 6;
 // The application's commands. Those whose handlers are still to be written
 // are greyed, in the menu and on the tool bar alike, so that nothing the
 // user can choose does nothing; a row gets its handler when the command
-// comes, and those of the view (Find, Replace, Find Next, Autodial, the
-// option dialogs) move to the view's table then.
+// comes, and those of the view (Autodial, the option dialogs) move to the
+// view's table then.
 const TCommandRow<VelApp, VelApp> AppCommands[] = {
     {CmStartupOpen, &VelApp::StartupOpen},
     {CM_HELP_ABOUT, &VelApp::ShowAbout},
@@ -50,9 +50,6 @@ const TCommandRow<VelApp, VelApp> AppCommands[] = {
     {CM_HELP_CONTENTS, nullptr},
     {CM_HELP_USING, nullptr},
     {CM_HELP_REFERENCE, nullptr},
-    {CM_FIND, nullptr},
-    {CM_REPLACE, nullptr},
-    {CM_FIND_NEXT, nullptr},
     {CM_AUTODIAL, nullptr},
     {CM_OPTIONS_AUTODIAL, nullptr},
     {CM_OPTIONS_EDITOR, nullptr},

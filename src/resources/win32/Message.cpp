@@ -9,6 +9,7 @@ const char Caption[] = "Vel";
 UINT IconOf(TMessageKind kind) {
   switch (kind) {
     case TMessageKind::UserError:
+    case TMessageKind::QuietUserError:
       return MB_ICONEXCLAMATION;
     case TMessageKind::Confirmation:
       return MB_ICONQUESTION;

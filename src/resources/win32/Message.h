@@ -9,6 +9,7 @@
 
 enum class TMessageKind {
   UserError,           // exclamation icon, after the exclamation beep
+  QuietUserError,      // exclamation icon, without the beep
   Confirmation,        // question icon, the caller's buttons (Yes and No unless given)
   EnvironmentFailure,  // stop icon, after the stop beep
   Information,         // information icon

@@ -95,6 +95,12 @@ public:
   void SetPrinterSource(std::function<const TPrinter*()> source) {
     PrinterSource = std::move(source);
   }
+  // Find (24351), Replace (24352) and Find Next (24353).
+  void CmFind();
+  void CmReplace();
+  void CmFindNext();
+  // A search string that Find Next can use.
+  bool HasSearchString() const;
 
   // Commits, remembers the current note for going back and makes note
   // index current.

@@ -229,6 +229,7 @@ TNoteCommandState TVelView::CommandState(unsigned id) const {
   state.ReadOnly = VelDocument.IsReadOnly();
   state.Current = Current;
   state.NoteCount = static_cast<int>(VelDocument.NoteCount());
+  state.HasSearchString = HasSearchString();
   if (HWND editor = Editor->GetHandle()) {
     state.EditorModified = Editor->IsModified();
     state.EditorHasText = ::GetWindowTextLengthA(editor) > 0;
