@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/win32/AboutDlg.h"
+#include "app/win32/VelAutomation.h"
 #include "app/win32/VelFrame.h"
 #include "config/UserConfig.h"
 #include "config/win32/Settings.h"
@@ -110,6 +111,7 @@ VelApp::VelApp(int argc, const char* const* argv)
 }
 
 VelApp::~VelApp() {
+  Automation.reset();
   // The document and its view go before the frame they live in.
   SetCommandTarget(nullptr);
   DocManager.reset();
@@ -131,6 +133,9 @@ bool VelApp::InitInstance() {
   if (!TApplication::InitInstance()) return false;
   TVelFrame* frame = GetFrame();
   DragAcceptFiles(frame->GetHandle(), TRUE);
+  // Without DDE the program runs on, only not driven from outside.
+  Automation = std::make_unique<TVelAutomation>(*DocManager, *frame);
+  Automation->Start();
   ApplyBarSettings();
   frame->PostMessage(WM_COMMAND, MAKEWPARAM(CmStartupOpen, 0), 0);
   return true;
@@ -280,6 +285,8 @@ void VelApp::ShowAbout() {
 }
 
 int VelApp::TermInstance(int status) {
+  // No client may see the document go, nor keep the settings from being saved.
+  Automation.reset();
   status = TApplication::TermInstance(status);
   Printing.ReleasePrinter();
   SaveSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Save(key, RecentFilesName); });

@@ -13,6 +13,7 @@
 class TControlBar;
 class TStatusBar;
 class TVelFrame;
+class TVelAutomation;
 class TView;
 class UWinDocManager;
 class TVelDocument;
@@ -70,6 +71,8 @@ private:
   int ArgCount;
   const char* const* ArgVector;
   std::unique_ptr<UWinDocManager> DocManager;
+  // The DDE service, from the main window's creation to the end of the run.
+  std::unique_ptr<TVelAutomation> Automation;
   TStatusBar* StatusBar = nullptr;
   TControlBar* ControlBar = nullptr;
   bool PrintOnly = false;
