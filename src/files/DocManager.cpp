@@ -135,9 +135,9 @@ void UDocManager::OpenRecent(int index) {
   if (!document) CmNew();
 }
 
-void UDocManager::CmNew() {
+bool UDocManager::NewDocument() {
   ShowOnly({TVelFormat::Native});
-  TDocManager::CmNew();
+  return TDocManager::NewDocument();
 }
 
 void UDocManager::CmOpen() {

@@ -68,7 +68,8 @@ public:
   // Also applies the open dialog's read-only choice to a document opened from a file.
   TDocument* CreateDocument(TDocTemplate& format, const std::string& path) override;
 
-  void CmNew() override;
+  // Always in the native format.
+  bool NewDocument() override;
   void CmOpen() override;
   void CmSaveAs() override;
   // Writes a copy under a name and format the user chooses; the document

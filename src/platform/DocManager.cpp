@@ -128,11 +128,11 @@ std::vector<TDocTemplate*> TDocManager::ShownFormats() const {
   return shown;
 }
 
-void TDocManager::CmNew() {
+bool TDocManager::NewDocument() {
   TDocTemplate* format = DefaultFormat();
-  if (!format) return;
-  if (Current && !CloseDocument(*Current)) return;
-  CreateDocument(*format, std::string());
+  if (!format) return false;
+  if (Current && !CloseDocument(*Current)) return false;
+  return CreateDocument(*format, std::string()) != nullptr;
 }
 
 void TDocManager::CmOpen() {

@@ -90,8 +90,13 @@ public:
   bool EvCommand(unsigned id) override;
   bool EvCommandEnable(TCommandEnabler& enabler) override;
 
+  // A new, empty document of the default format in place of the current
+  // one; false when the current one stayed (the save question was
+  // cancelled, the save failed) or none could be made.
+  virtual bool NewDocument();
+
   // The file commands.
-  virtual void CmNew();
+  void CmNew() { NewDocument(); }
   virtual void CmOpen();
   void CmSave();
   virtual void CmSaveAs();

@@ -186,6 +186,9 @@ int Exec(TDdeClient& client, const TOptions& options) {
   if (!done && client.LastError() != DMLERR_NOTPROCESSED) return Failed(client, std::string());
   std::string result;
   if (!client.Request(ResultItem, result, options.TimeoutMs)) {
+    // Commands that all succeeded said "OK"; Vel may have ended since
+    // ([Exit]) and taken the result item with it.
+    if (done) WriteOutput("OK\r\n");
     if (!done) Report("Vel refused the commands");
     return done ? ExitOk : ExitRefused;
   }

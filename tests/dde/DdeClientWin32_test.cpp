@@ -10,8 +10,6 @@
 
 namespace {
 
-const char Service[] = "vel32";
-
 using DdeClientWin32 = TServedSuite;
 
 TEST_F(DdeClientWin32, RequestsPokesAndExecutes) {

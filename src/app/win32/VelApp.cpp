@@ -6,6 +6,7 @@
 #include "app/win32/AboutDlg.h"
 #include "app/win32/AppHelp.h"
 #include "app/win32/ClassesRegistry.h"
+#include "app/win32/VelAutomation.h"
 #include "app/win32/VelFrame.h"
 #include "config/UserConfig.h"
 #include "config/win32/Settings.h"
@@ -112,6 +113,7 @@ VelApp::VelApp(int argc, const char* const* argv)
 
 VelApp::~VelApp() {
   SetDialogHelp(nullptr);
+  Automation.reset();
   // The document and its view go before the frame they live in.
   SetCommandTarget(nullptr);
   DocManager.reset();
@@ -142,6 +144,9 @@ bool VelApp::InitInstance() {
   frame->SetHelp(Help.get());
   TAppHelp* help = Help.get();
   SetDialogHelp([help](unsigned context) { help->ContextHelp(context); });
+  // Without DDE the program runs on, only not driven from outside.
+  Automation = std::make_unique<TVelAutomation>(*DocManager, *frame);
+  Automation->Start();
   ApplyBarSettings();
   frame->PostMessage(WM_COMMAND, MAKEWPARAM(CmStartupOpen, 0), 0);
   return true;
@@ -302,6 +307,8 @@ void VelApp::ShowAbout() {
 }
 
 int VelApp::TermInstance(int status) {
+  // No client may see the document go, nor keep the settings from being saved.
+  Automation.reset();
   status = TApplication::TermInstance(status);
   Printing.ReleasePrinter();
   SaveSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Save(key, RecentFilesName); });

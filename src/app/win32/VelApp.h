@@ -14,6 +14,7 @@ class TAppHelp;
 class TControlBar;
 class TStatusBar;
 class TVelFrame;
+class TVelAutomation;
 class TView;
 class UWinDocManager;
 class TVelDocument;
@@ -79,6 +80,8 @@ private:
   const char* const* ArgVector;
   std::unique_ptr<UWinDocManager> DocManager;
   std::unique_ptr<TAppHelp> Help;
+  // The DDE service, from the main window's creation to the end of the run.
+  std::unique_ptr<TVelAutomation> Automation;
   TStatusBar* StatusBar = nullptr;
   TControlBar* ControlBar = nullptr;
   bool PrintOnly = false;

@@ -7,6 +7,9 @@ TDdeServer* TDdeServer::Current = nullptr;
 
 namespace {
 
+const char ReleaseClass[] = "VelDdeRelease";
+constexpr UINT ReleaseMessage = WM_APP;
+
 std::string FormatName(unsigned format) {
   char name[256];
   const int length = GetClipboardFormatNameA(format, name, sizeof name);
@@ -32,6 +35,14 @@ bool TDdeServer::StartServer(const std::string& service, PFNCALLBACK fallback) {
   }
   Instance = instance;
   Fallback = fallback;
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = ReleaseProcedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = ReleaseClass;
+  // Registered once per process; a second registration fails harmlessly.
+  RegisterClassA(&windowClass);
+  ReleaseWindow = CreateWindowExA(0, ReleaseClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  windowClass.hInstance, nullptr);
   Service = DdeCreateStringHandleA(Instance, service.c_str(), CP_WINANSI);
   Served.AddSystemTopic();
   if (Service == nullptr || DdeNameService(Instance, Service, nullptr, DNS_REGISTER) == nullptr) {
@@ -48,8 +59,9 @@ void TDdeServer::StopServer() {
     DdeFreeStringHandle(Instance, Service);
     Service = nullptr;
   }
-  if (ReleaseTimer != 0) KillTimer(nullptr, ReleaseTimer);
-  ReleaseTimer = 0;
+  if (ReleaseWindow != nullptr) DestroyWindow(ReleaseWindow);
+  ReleaseWindow = nullptr;
+  ReleasePosted = false;
   Held.clear();
   EndConversations(Served.RemoveAllTopics());
   for (const auto& topic : TopicHandles) DdeFreeStringHandle(Instance, topic.second);
@@ -212,22 +224,31 @@ bool TDdeServer::IsSelf(HCONV conversation) const {
 
 void TDdeServer::ReleaseLater(HCONV conversation) {
   Held.push_back(conversation);
-  if (ReleaseTimer == 0) ReleaseTimer = SetTimer(nullptr, 0, 0, ReleaseHeld);
-  if (ReleaseTimer != 0) return;
-  // Without a timer, at once: late is better than never.
+  if (ReleasePosted) return;
+  // A posted message, not a timer: it comes as soon as the message loop
+  // runs again, so that a client's next transaction waits no longer.
+  ReleasePosted =
+      ReleaseWindow != nullptr && PostMessageA(ReleaseWindow, ReleaseMessage, 0, 0) != FALSE;
+  if (ReleasePosted) return;
+  // Without the message, at once: late is better than never.
   for (HCONV held : Held) DdeEnableCallback(Instance, held, EC_ENABLEALL);
   Held.clear();
 }
 
-void CALLBACK TDdeServer::ReleaseHeld(HWND, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(nullptr, timer);
-  TDdeServer* server = Running();
-  if (server == nullptr || server->ReleaseTimer != timer) return;
-  server->ReleaseTimer = 0;
+void TDdeServer::ReleaseHeld() {
+  ReleasePosted = false;
   // Releasing runs what waited, which may hold conversations anew.
   std::vector<HCONV> held;
-  held.swap(server->Held);
-  for (HCONV conversation : held) DdeEnableCallback(server->Instance, conversation, EC_ENABLEALL);
+  held.swap(Held);
+  for (HCONV conversation : held) DdeEnableCallback(Instance, conversation, EC_ENABLEALL);
+}
+
+LRESULT CALLBACK TDdeServer::ReleaseProcedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+  if (message != ReleaseMessage) return DefWindowProcA(window, message, wParam, lParam);
+  TDdeServer* server = Running();
+  if (server != nullptr && server->ReleaseWindow == window) server->ReleaseHeld();
+  return 0;
 }
 
 void TDdeServer::EndConversations(const std::vector<dde::TConversationId>& conversations) {

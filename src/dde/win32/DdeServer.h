@@ -43,6 +43,9 @@ public:
   // Sends the item's new value to every client linked to it.
   void PostAdvise(const std::string& topic, const std::string& item);
 
+  // Where the vocabulary is registered; removing a topic goes through
+  // RemoveTopic, which ends its conversations.
+  TDdeRegistry& Registry() { return Served; }
   const TDdeRegistry& Registry() const { return Served; }
 
   // The callback's work: the running server's answer to one transaction.
@@ -61,9 +64,10 @@ private:
   bool IsSelf(HCONV conversation) const;
   void EndConversations(const std::vector<dde::TConversationId>& conversations);
   // Lets the conversation's next transactions in once the current callback
-  // has returned (the timer procedure does it).
+  // has returned: a message to the server's own window does it.
   void ReleaseLater(HCONV conversation);
-  static void CALLBACK ReleaseHeld(HWND window, UINT message, UINT_PTR timer, DWORD time);
+  void ReleaseHeld();
+  static LRESULT CALLBACK ReleaseProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   static TDdeServer* Current;
 
@@ -75,7 +79,9 @@ private:
   std::vector<std::pair<std::string, HSZ>> TopicHandles;
   // Conversations held while an Execute of theirs ran, to be let in again.
   std::vector<HCONV> Held;
-  UINT_PTR ReleaseTimer = 0;
+  // A message-only window of this thread; its message lets them in.
+  HWND ReleaseWindow = nullptr;
+  bool ReleasePosted = false;
 };
 
 // The DDEML callback of the server. The executable exports it under exactly

@@ -302,3 +302,50 @@ bool TVelView::EvChildNotify(unsigned id, unsigned code, HWND control) {
   }
   return TUSplitWindowView::EvChildNotify(id, code, control);
 }
+
+bool TVelView::RenameCurrent(const std::string& title) {
+  if (Current < 0) return false;
+  Commit(false);
+  return VelDocument.RenameNote(Current, title) >= 0;
+}
+
+void TVelView::MarkEdited(const std::string& before) {
+  // Not every edit control counts a change made by the program as one of
+  // the user's, and only those reach the document on the next commit.
+  if (Editor->GetText() == before) return;
+  Editor->SetModified(true);
+  ShowModified(true, false);
+}
+
+void TVelView::ReplaceSelection(const std::string& text) {
+  if (Current < 0) return;
+  const std::string before = Editor->GetText();
+  Editor->Insert(text, false);
+  Editor->ScrollCaret();
+  MarkEdited(before);
+}
+
+void TVelView::SetEditorText(const std::string& text) {
+  if (Current < 0) return;
+  const std::string before = Editor->GetText();
+  Editor->SetText(text.substr(0, TVelNote::MaxText));
+  MarkEdited(before);
+}
+
+void TVelView::CutSelection() {
+  if (Current < 0) return;
+  const std::string before = Editor->GetText();
+  Editor->Cut();
+  MarkEdited(before);
+}
+
+void TVelView::CopySelection() {
+  Editor->Copy();
+}
+
+void TVelView::PasteClipboard() {
+  if (Current < 0) return;
+  const std::string before = Editor->GetText();
+  Editor->Paste();
+  MarkEdited(before);
+}

@@ -111,6 +111,21 @@ public:
   // A search string that Find Next can use.
   bool HasSearchString() const;
 
+  // Commits, remembers the current note for going back and makes note
+  // index current.
+  void MoveTo(int index);
+  // Commits, then gives the current note a new title; false without one.
+  bool RenameCurrent(const std::string& title);
+  // The editor's text changed by the program (a command, automation):
+  // each counts as an edit of the current note when the text changed, and
+  // does nothing without a current note. Replaces the selection without undo.
+  void ReplaceSelection(const std::string& text);
+  // The editor's whole text, cut at the most a note holds.
+  void SetEditorText(const std::string& text);
+  void CutSelection();
+  void CopySelection();
+  void PasteClipboard();
+
   // The editor holds typing not yet stored in the document.
   bool IsDirty() const override;
   // The view's, the list's and the editor's windows.
@@ -127,11 +142,9 @@ private:
   void InsertItem(int index);
   // What the enabling rule of command id looks at.
   TNoteCommandState CommandState(unsigned id) const;
-  // Commits, remembers the current note and makes index current.
-  void MoveTo(int index);
   std::vector<std::string> TitleTexts() const;
-  // Replaces the editor's selection, without undo.
-  void ReplaceSelection(const std::string& text);
+  // Marks the editor modified when its text is no longer `before`.
+  void MarkEdited(const std::string& before);
   void SetTabStops();
   void ApplyFonts();
   // Shows the current note again as the document holds it, dropping the

@@ -70,11 +70,6 @@ std::vector<std::string> TVelView::TitleTexts() const {
   return titles;
 }
 
-void TVelView::ReplaceSelection(const std::string& text) {
-  Editor->Insert(text, false);
-  Editor->ScrollCaret();
-}
-
 void TVelView::CmAdd() {
   if (VelDocument.IsReadOnly() || DocumentFull()) return;
   std::string title;
@@ -129,10 +124,9 @@ void TVelView::CmRename() {
   if (!note) return;
   std::string title = note->Title.substr(0, TVelNote::MaxTitle);
   if (!AskText(this, "Rename Note", "New title for note:", title)) return;
-  Commit(false);
   // Also with the same title: the user asked for a change, so the document
   // counts as changed.
-  VelDocument.RenameNote(Current, title);
+  RenameCurrent(title);
 }
 
 void TVelView::CmRevert() {

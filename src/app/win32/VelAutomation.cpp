@@ -1,0 +1,203 @@
+#include "app/win32/VelAutomation.h"
+
+#include <windows.h>
+
+#include "files/win32/WinDocManager.h"
+#include "model/VelDocument.h"
+#include "platform/Command.h"
+#include "platform/win32/Window.h"
+#include "sys/Sys.h"
+#include "sys/SysFiles.h"
+#include "view/win32/VelView.h"
+
+namespace {
+
+const char Service[] = "vel32";
+
+// The caret commands' view of the note editor.
+class TEditorLines : public TCaretEditor {
+public:
+  explicit TEditorLines(TEdit& edit) : Edit(edit) {}
+
+  void GetSelection(int& start, int& end) const override { Edit.GetSelection(start, end); }
+  void SetSelection(int start, int end) override {
+    Edit.SetSelection(start, end);
+    Edit.ScrollCaret();
+  }
+  int TextLength() const override { return Edit.GetTextLength(); }
+  int LineCount() const override { return Edit.GetNumLines(); }
+  int LineFromPosition(int position) const override { return Edit.GetLineFromPos(position); }
+  int LineStart(int line) const override { return Edit.GetLineIndex(line); }
+  int LineLength(int line) const override { return Edit.GetLineLength(Edit.GetLineIndex(line)); }
+
+private:
+  TEdit& Edit;
+};
+
+// A path as the document manager keeps it: absolute, so that it names the
+// same file whatever the program's working folder becomes.
+std::string FullPath(const std::string& path) {
+  std::string full;
+  return sys::Files().FullPath(path, full) ? full : path;
+}
+
+}  // namespace
+
+class TVelAutomation::TSite : public TAutomationSite {
+public:
+  TSite(UWinDocManager& docManager, TWindow& mainWindow)
+      : DocManager(docManager), MainWindow(mainWindow) {}
+
+  bool HasDocument() const override { return Document() != nullptr; }
+  bool IsModified() const override { return Document()->IsDirty(); }
+  std::string DocumentPath() const override { return Document()->DocPath(); }
+  bool IsReadOnly() const override { return Document()->IsReadOnly(); }
+  int NoteCount() const override { return static_cast<int>(Document()->NoteCount()); }
+  int CurrentNote() const override {
+    const TVelView* view = View();
+    return view ? view->GetCurrent() : -1;
+  }
+  std::string NoteTitle(int index) const override {
+    const TVelNote* note = Document()->GetNote(index);
+    return note ? note->Title : std::string();
+  }
+  std::string NoteText(int index) const override {
+    const TVelNote* note = Document()->GetNote(index);
+    return note ? note->Text : std::string();
+  }
+
+  TCaretEditor* Editor() override {
+    TVelView* view = View();
+    if (!view) return nullptr;
+    Lines = std::make_unique<TEditorLines>(view->GetEditor());
+    return Lines.get();
+  }
+  void CommitEditor() override {
+    if (TVelView* view = View()) view->Commit(false);
+  }
+  bool SelectNote(int index) override {
+    TVelView* view = View();
+    if (!view) return false;
+    view->MoveTo(index);
+    return view->GetCurrent() == index;
+  }
+  bool RenameCurrent(const std::string& title) override {
+    TVelView* view = View();
+    return view && view->RenameCurrent(title);
+  }
+  void SetEditorText(const std::string& text) override {
+    if (TVelView* view = View()) view->SetEditorText(text);
+  }
+  void ReplaceSelection(const std::string& text) override {
+    if (TVelView* view = View()) view->ReplaceSelection(text);
+  }
+  void CutSelection() override {
+    if (TVelView* view = View()) view->CutSelection();
+  }
+  void CopySelection() override {
+    if (TVelView* view = View()) view->CopySelection();
+  }
+  void PasteClipboard() override {
+    if (TVelView* view = View()) view->PasteClipboard();
+  }
+  bool AddNote(const std::string& title) override {
+    TVelDocument* document = Document();
+    if (!document) return false;
+    auto note = std::make_unique<TVelNote>(title, std::string());
+    // The view makes it current through the document's NoteAdded notice.
+    return document->AddNote(note) >= 0;
+  }
+
+  bool NewDocument() override {
+    const bool made = DocManager.NewDocument();
+    KeepADocument();
+    return made;
+  }
+  void MarkUnchanged() override {
+    if (TVelDocument* document = Document()) document->SetDirty(false);
+  }
+  bool OpenDocument(const std::string& path, bool readOnly) override {
+    const std::string beforePath = PathOf(DocManager.GetCurrentDoc());
+    // An empty path lets the user choose in the open dialog.
+    const std::string full = path.empty() ? path : FullPath(path);
+    const std::string openedPath = PathOf(DocManager.OpenDocument(full, readOnly));
+    // A current document that refused to close is returned as it was, and
+    // so is the one a cancelled dialog leaves.
+    const bool done = path.empty() ? !openedPath.empty() && openedPath != beforePath
+                                   : sys::EqualIgnoringCase(openedPath, full);
+    KeepADocument();
+    return done;
+  }
+
+  bool WriteDocument(const std::string& path) override {
+    TVelDocument* document = Document();
+    if (!document) return false;
+    // As the Write command does it: through the save sequence, so that a
+    // failed write leaves a file of that name as it was.
+    document->SaveState();
+    document->SetDocPath(FullPath(path));
+    const bool written = document->Commit(true);
+    document->RestoreState();
+    return written;
+  }
+  bool SaveDocument() override {
+    TVelDocument* document = Document();
+    // Without a file name nothing would be written.
+    return document && !document->DocPath().empty() && document->Commit(false);
+  }
+  bool SaveDocumentAs(const std::string& path) override {
+    const TVelDocument* document = Document();
+    if (!document) return false;
+    return DocManager.SaveDocumentAs(path.empty() ? path : FullPath(path), document->IsEncrypted());
+  }
+  void PostExit() override {
+    if (HWND frame = MainWindow.GetHandle())
+      ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(CmExit, 0), 0);
+  }
+  bool InModalLoop() const override {
+    // A dialog or message box of the program disables the main window.
+    const HWND frame = MainWindow.GetHandle();
+    return frame && !::IsWindowEnabled(frame);
+  }
+
+private:
+  TVelDocument* Document() const { return DocManager.GetCurrentVelDoc(); }
+  static std::string PathOf(const TDocument* document) {
+    const auto* file = dynamic_cast<const TFileDocument*>(document);
+    return file ? file->DocPath() : std::string();
+  }
+  // Null while the view has no window (at the end of the run).
+  TVelView* View() const {
+    auto* view = dynamic_cast<TVelView*>(DocManager.GetCurrentView());
+    return view && view->GetHandle() ? view : nullptr;
+  }
+  // A failed open has closed the document it replaced: the program always
+  // has one, as after a failed open at start-up.
+  void KeepADocument() {
+    if (!DocManager.GetCurrentDoc()) DocManager.CmNew();
+  }
+
+  UWinDocManager& DocManager;
+  TWindow& MainWindow;
+  std::unique_ptr<TEditorLines> Lines;
+};
+
+TVelAutomation::TVelAutomation(UWinDocManager& docManager, TWindow& mainWindow)
+    : Site(std::make_unique<TSite>(docManager, mainWindow)), Vocabulary(*Site) {}
+
+TVelAutomation::~TVelAutomation() {
+  Stop();
+}
+
+bool TVelAutomation::Start() {
+  if (Server.IsRunning()) return true;
+  if (!Server.StartServer(Service)) return false;
+  Vocabulary.Register(Server.Registry());
+  return true;
+}
+
+void TVelAutomation::Stop() {
+  if (!Server.IsRunning()) return;
+  Server.RemoveTopic(dde::EditorTopic);
+  Server.StopServer();
+}

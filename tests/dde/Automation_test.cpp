@@ -1,0 +1,480 @@
+#include "dde/Automation.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CaretTestEditor.h"
+#include "dde/DdeRegistry.h"
+
+namespace {
+
+// The program as the vocabulary sees it: notes in memory, an editor holding
+// the current note's text, and a log of the document manager's operations.
+class TTestSite : public TAutomationSite {
+public:
+  struct TNote {
+    std::string Title;
+    std::string Text;
+  };
+
+  TTestSite() {
+    Notes = {{"one", "first\r\nline"}, {"two", "second"}, {"three", ""}};
+    Path = "C:\\notes.vel";
+    Load(0);
+  }
+
+  // Makes note index current without anything else happening.
+  void Load(int index) {
+    Current = index;
+    Edit.SetText(index >= 0 ? Notes[index].Text : std::string());
+    Edit.SetSelection(0, 0);
+    EditorModified = false;
+  }
+
+  bool HasDocument() const override { return Document; }
+  bool IsModified() const override { return Modified || EditorModified; }
+  std::string DocumentPath() const override { return Path; }
+  bool IsReadOnly() const override { return ReadOnly; }
+  int NoteCount() const override { return static_cast<int>(Notes.size()); }
+  int CurrentNote() const override { return Current; }
+  std::string NoteTitle(int index) const override { return Notes.at(index).Title; }
+  std::string NoteText(int index) const override { return Notes.at(index).Text; }
+
+  TCaretEditor* Editor() override { return Document ? &Edit : nullptr; }
+  void CommitEditor() override {
+    if (Current < 0 || !EditorModified) return;
+    Notes[Current].Text = Edit.GetText();
+    EditorModified = false;
+    Modified = true;
+  }
+  bool SelectNote(int index) override {
+    CommitEditor();
+    Load(index);
+    return true;
+  }
+  bool RenameCurrent(const std::string& title) override {
+    CommitEditor();
+    Notes[Current].Title = title;
+    Modified = true;
+    return true;
+  }
+  void SetEditorText(const std::string& text) override {
+    Edit.SetText(text);
+    Edit.SetSelection(0, 0);
+    EditorModified = true;
+  }
+  void ReplaceSelection(const std::string& text) override {
+    const auto [start, end] = Edit.Selection();
+    std::string edited = Edit.GetText();
+    edited.replace(start, end - start, text);
+    Edit.SetText(edited);
+    const int caret = start + static_cast<int>(text.size());
+    Edit.SetSelection(caret, caret);
+    EditorModified = true;
+  }
+  void CutSelection() override {
+    CopySelection();
+    ReplaceSelection("");
+  }
+  void CopySelection() override {
+    const auto [start, end] = Edit.Selection();
+    Clipboard = Edit.GetText().substr(start, end - start);
+  }
+  void PasteClipboard() override { ReplaceSelection(Clipboard); }
+  bool AddNote(const std::string& title) override {
+    if (Notes.size() >= Capacity) return false;
+    Notes.push_back({title, ""});
+    Load(NoteCount() - 1);
+    Modified = true;
+    return true;
+  }
+
+  bool NewDocument() override {
+    Log("new");
+    if (!Succeeds) return false;
+    Notes.clear();
+    Path.clear();
+    ReadOnly = false;
+    Modified = false;
+    Load(-1);
+    return true;
+  }
+  void MarkUnchanged() override {
+    Log("unchanged");
+    Modified = false;
+  }
+  bool OpenDocument(const std::string& path, bool readOnly) override {
+    Log((readOnly ? "view " : "open ") + path);
+    if (!Succeeds) return false;
+    Path = path;
+    ReadOnly = readOnly;
+    return true;
+  }
+  bool WriteDocument(const std::string& path) override {
+    Log("write " + path);
+    return Succeeds;
+  }
+  bool SaveDocument() override {
+    Log("save");
+    if (Succeeds) Modified = false;
+    return Succeeds;
+  }
+  bool SaveDocumentAs(const std::string& path) override {
+    Log("save as " + path);
+    return Succeeds;
+  }
+  void PostExit() override { Log("exit"); }
+  bool InModalLoop() const override { return Modal; }
+
+  std::vector<TNote> Notes;
+  std::size_t Capacity = 8000;
+  bool Document = true;
+  bool ReadOnly = false;
+  bool Modified = false;
+  std::string Path;
+  int Current = -1;
+  TCaretTestEditor Edit;
+  bool EditorModified = false;
+  std::string Clipboard;
+  bool Modal = false;
+  // Whether the document manager's operations succeed.
+  bool Succeeds = true;
+  std::vector<std::string> Calls;
+  // Runs inside the next document-manager operation, as in its dialog.
+  std::function<void()> InDialog;
+
+private:
+  void Log(const std::string& call) {
+    Calls.push_back(call);
+    if (std::function<void()> dialog = std::move(InDialog)) {
+      const bool modal = Modal;
+      Modal = true;
+      dialog();
+      Modal = modal;
+    }
+  }
+};
+
+constexpr dde::TConversationId Client = 1;
+constexpr dde::TConversationId OtherClient = 2;
+
+class AutomationTest : public ::testing::Test {
+protected:
+  AutomationTest() {
+    Registry.AddSystemTopic();
+    Automation.Register(Registry);
+    Registry.Connected(Client, "Editor");
+    Registry.Connected(OtherClient, "Editor");
+  }
+
+  // The commands' outcome as a client reads it from a result item.
+  std::string Run(const std::string& commands, dde::TConversationId client = Client) {
+    Registry.Execute(client, "Editor", "[Result(r)]" + commands);
+    std::string text;
+    EXPECT_EQ(Registry.Request(client, "Editor", "r", dde::FormatText, text), TDdeReply::Done);
+    return text;
+  }
+  std::string Request(const std::string& item, const std::string& topic = "Editor") {
+    std::string data;
+    const TDdeReply reply = Registry.Request(OtherClient, topic, item, dde::FormatText, data);
+    return reply == TDdeReply::Done ? data : "<refused>";
+  }
+  bool Poke(const std::string& item, const std::string& text) {
+    return Registry.Poke("Editor", item, dde::FormatText, text) == TDdeReply::Done;
+  }
+
+  TTestSite Site;
+  TAutomation Automation{Site};
+  TDdeRegistry Registry;
+};
+
+TEST_F(AutomationTest, RegistersItsItemsInTableOrder) {
+  EXPECT_EQ(Request("Version", "System"), "1.2.0");
+  EXPECT_EQ(Request("Topics", "System"), "Editor\tSystem");
+  EXPECT_EQ(Request("SysItems", "System"),
+            "Version\tProtocols\tSysItems\tTopics\tFormats\tTopicItemList");
+  EXPECT_EQ(Request("TopicItemList"),
+            "Paste\tCaret\tResult\tNoteCurrent\tNoteText\tNoteTitle\tNoteCount\tStatus\t"
+            "FileWritable\tFileName\tFileChanged\tFormats\tTopicItemList");
+  EXPECT_EQ(Request("Formats"), "TEXT");
+  // Paste can only be written.
+  EXPECT_EQ(Request("Paste"), "<refused>");
+}
+
+TEST_F(AutomationTest, ArgumentCounts) {
+  struct TCount {
+    const char* Name;
+    std::size_t Min;
+    std::size_t Max;
+  };
+  const std::vector<TCount> counts = {
+      {"EditCopy", 0, 0},    {"EditCut", 0, 0},    {"EditPaste", 0, 0}, {"FileNew", 0, 0},
+      {"FileAbandon", 0, 0}, {"FileOpen", 1, 1},   {"FileView", 1, 1},  {"FileWrite", 1, 1},
+      {"FileSave", 0, 0},    {"FileSaveAs", 1, 1}, {"Insert", 1, 1},    {"Exit", 0, 0},
+      {"NoteAdd", 1, 1},     {"NoteSelect", 1, 1}, {"CaretTop", 0, 1},  {"CaretBottom", 0, 1},
+      {"CaretLeft", 0, 2},   {"CaretRight", 0, 2}, {"CaretUp", 0, 2},   {"CaretDown", 0, 2},
+      {"CaretHome", 0, 1},   {"CaretEnd", 0, 1},
+  };
+  for (const TCount& count : counts) {
+    SCOPED_TRACE(count.Name);
+    std::string arguments = "1";
+    for (std::size_t i = 0; i < count.Max; ++i) arguments += ",1";
+    EXPECT_EQ(Run("[" + std::string(count.Name) + "(" + arguments + ")]"), "Too many arguments");
+    if (count.Min > 0) {
+      EXPECT_EQ(Run("[" + std::string(count.Name) + "]"), "Too few arguments");
+    }
+  }
+  EXPECT_EQ(Run("[FileSave()]"), "Too many arguments");
+  EXPECT_TRUE(Site.Calls.empty());
+}
+
+TEST_F(AutomationTest, CommandOutcomes) {
+  struct TCase {
+    const char* Commands;
+    std::function<void(TTestSite&)> Setup;
+    std::string Result;
+    std::vector<std::string> Calls;
+  };
+  const auto readOnly = [](TTestSite& site) { site.ReadOnly = true; };
+  const auto noNote = [](TTestSite& site) { site.Load(-1); };
+  const auto noDocument = [](TTestSite& site) { site.Document = false; };
+  const auto failing = [](TTestSite& site) { site.Succeeds = false; };
+  const auto full = [](TTestSite& site) { site.Capacity = 3; };
+  const auto none = [](TTestSite&) {};
+  const std::vector<TCase> cases = {
+      {"[FileSave]", none, "OK", {"save"}},
+      {"[FileSave][Bogus][FileNew]", none, "Invalid Command", {"save"}},
+      {"[FileSave][NoteSelect(9)][FileNew]", none, "Error: Invalid index", {"save"}},
+      {"[ noteselect ( 2 ) ]", none, "OK", {}},
+      {"[NoteSelect(3)]", none, "Error: Invalid index", {}},
+      {"[NoteSelect(\"-1\")]", none, "Error: Invalid index", {}},
+      {"[NoteSelect(0)]", noDocument, "Error: Invalid index", {}},
+      {"[CaretLeft]", none, "OK", {}},
+      {"[CaretLeft(0)]", none, "Error: Invalid count", {}},
+      {"[CaretDown(\"-2\",1)]", none, "Error: Invalid count", {}},
+      {"[CaretTop(1)]", noDocument, "Error: No document", {}},
+      {"[Insert(abc)]", readOnly, "Error: Document read-only", {}},
+      {"[EditCut]", readOnly, "Error: Document read-only", {}},
+      {"[EditPaste]", readOnly, "Error: Document read-only", {}},
+      {"[NoteAdd(x)]", readOnly, "Error: Document read-only", {}},
+      {"[EditCopy]", readOnly, "OK", {}},
+      {"[Insert(abc)]", noNote, "Error: No current note", {}},
+      {"[EditCut]", noNote, "Error: No current note", {}},
+      {"[EditPaste]", noNote, "Error: No current note", {}},
+      {"[Insert(abc)]", noDocument, "Error: No document", {}},
+      {"[EditCopy]", noDocument, "Error: No document", {}},
+      {"[NoteAdd(x)]", noDocument, "Error: No document", {}},
+      {"[NoteAdd(x)]", full, "Error", {}},
+      {"[FileSave]", noDocument, "Error", {}},
+      {"[FileSave]", failing, "Error", {"save"}},
+      {"[FileWrite(\"C:\\\\copy.csv\")]", none, "OK", {"write C:\\copy.csv"}},
+      {"[FileWrite(\"\")]", none, "Error", {}},
+      {"[FileWrite(x.vel)]", failing, "Error", {"write x.vel"}},
+      {"[FileSaveAs(x.vel)]", none, "OK", {"save as x.vel"}},
+      {"[FileSaveAs(x.vel)]", failing, "Error", {"save as x.vel"}},
+      {"[FileNew]", none, "OK", {"new"}},
+      {"[FileNew]", failing, "Error", {"new"}},
+      {"[FileAbandon]", none, "OK", {"unchanged", "new"}},
+      {"[FileOpen(\"C:\\\\a.vel\")]", none, "OK", {"open C:\\a.vel"}},
+      {"[FileOpen(a.vel)]", failing, "Error", {"open a.vel"}},
+      {"[FileView(a.vel)]", none, "OK", {"view a.vel"}},
+      {"[Exit]", none, "OK", {"exit"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Commands);
+    Site = TTestSite();
+    c.Setup(Site);
+    EXPECT_EQ(Run(c.Commands), c.Result);
+    EXPECT_EQ(Site.Calls, c.Calls);
+    // The Result item reads what the last command said.
+    if (c.Result == "OK" || c.Result.rfind("Error", 0) == 0) {
+      EXPECT_EQ(Request("Result"), c.Result);
+    }
+  }
+}
+
+TEST_F(AutomationTest, CommandsChangeTheDocumentAsTheMenusDo) {
+  EXPECT_EQ(Run("[NoteAdd(\"a, \"\"b\"\" and c\")]"), "OK");
+  ASSERT_EQ(Site.NoteCount(), 4);
+  EXPECT_EQ(Site.Notes[3].Title, "a, \"b\" and c");
+  EXPECT_EQ(Site.CurrentNote(), 3);
+
+  EXPECT_EQ(Run("[NoteSelect(0)][CaretEnd][Insert(\" more\")][CaretTop][CaretRight(2,1)]"), "OK");
+  EXPECT_EQ(Site.Edit.GetText(), "first more\r\nline");
+  EXPECT_EQ(Site.Edit.Selection(), std::make_pair(0, 2));
+  EXPECT_EQ(Run("[EditCut][CaretBottom][EditPaste]"), "OK");
+  EXPECT_EQ(Site.Edit.GetText(), "rst more\r\nlinefi");
+
+  // The editor's change goes into the note before a file command.
+  EXPECT_EQ(Run("[FileSave]"), "OK");
+  EXPECT_EQ(Site.Notes[0].Text, "rst more\r\nlinefi");
+}
+
+TEST_F(AutomationTest, Items) {
+  EXPECT_EQ(Request("FileChanged"), "no");
+  EXPECT_EQ(Request("FileName"), "C:\\notes.vel");
+  EXPECT_EQ(Request("FileWritable"), "yes");
+  EXPECT_EQ(Request("Status"), "Ready");
+  EXPECT_EQ(Request("NoteCount"), "3");
+  EXPECT_EQ(Request("NoteTitle"), "one");
+  EXPECT_EQ(Request("NoteText"), "first\r\nline");
+  EXPECT_EQ(Request("NoteCurrent"), "0");
+  EXPECT_EQ(Request("Result"), "");
+  Site.Edit.SetSelection(4, 6);
+  EXPECT_EQ(Request("Caret"), "4");
+
+  Site.ReadOnly = true;
+  Site.Path.clear();
+  Site.Load(-1);
+  EXPECT_EQ(Request("FileWritable"), "no");
+  EXPECT_EQ(Request("FileName"), "Error");
+  EXPECT_EQ(Request("NoteTitle"), "Error");
+  EXPECT_EQ(Request("NoteText"), "Error");
+  EXPECT_EQ(Request("NoteCurrent"), "Error");
+
+  Site.Document = false;
+  for (const char* item : {"FileChanged", "FileName", "FileWritable", "NoteCount", "NoteTitle",
+                           "NoteText", "NoteCurrent", "Caret"}) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(Request(item), "Error");
+  }
+  EXPECT_EQ(Request("Status"), "Ready");
+}
+
+TEST_F(AutomationTest, NoteTextGivesWhatWasTypedAndStoresIt) {
+  Site.SetEditorText("typed");
+  EXPECT_EQ(Request("FileChanged"), "yes");
+  EXPECT_EQ(Request("NoteText"), "typed");
+  EXPECT_EQ(Site.Notes[0].Text, "typed");
+  EXPECT_FALSE(Site.EditorModified);
+}
+
+TEST_F(AutomationTest, Pokes) {
+  struct TCase {
+    const char* Item;
+    const char* Text;
+    std::function<void(TTestSite&)> Setup;
+    bool Accepted;
+  };
+  const auto none = [](TTestSite&) {};
+  const auto readOnly = [](TTestSite& site) { site.ReadOnly = true; };
+  const auto noNote = [](TTestSite& site) { site.Load(-1); };
+  const auto noDocument = [](TTestSite& site) { site.Document = false; };
+  const auto modal = [](TTestSite& site) { site.Modal = true; };
+  const std::vector<TCase> cases = {
+      {"NoteCurrent", "2", none, true},     {"NoteCurrent", "3", none, false},
+      {"NoteCurrent", "-1", none, false},   {"NoteCurrent", "99999999999", none, false},
+      {"NoteCurrent", "1", readOnly, true}, {"NoteCurrent", "1", modal, false},
+      {"NoteTitle", "new", none, true},     {"NoteTitle", "new", readOnly, false},
+      {"NoteTitle", "new", noNote, false},  {"NoteTitle", "new", modal, false},
+      {"NoteText", "new", none, true},      {"NoteText", "new", readOnly, false},
+      {"NoteText", "new", noNote, false},   {"Paste", "new", none, true},
+      {"Paste", "new", readOnly, false},    {"Paste", "new", noNote, false},
+      {"Caret", "3", none, true},           {"Caret", "3", modal, true},
+      {"Caret", "3", noDocument, false},    {"NoteCount", "3", none, false},
+      {"FileName", "x.vel", none, false},   {"Status", "Busy", none, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Item) + "=" + c.Text);
+    Site = TTestSite();
+    c.Setup(Site);
+    const TTestSite before = Site;
+    EXPECT_EQ(Poke(c.Item, c.Text), c.Accepted);
+    if (!c.Accepted) {
+      EXPECT_EQ(Site.Current, before.Current);
+      EXPECT_EQ(Site.Edit.GetText(), before.Edit.GetText());
+      EXPECT_EQ(Site.Notes[0].Title, before.Notes[0].Title);
+    }
+  }
+
+  Site = TTestSite();
+  Site.Edit.SetSelection(1, 3);
+  EXPECT_TRUE(Poke("Paste", "X"));
+  EXPECT_EQ(Site.Edit.GetText(), "fXst\r\nline");
+  EXPECT_TRUE(Poke("Caret", "99"));
+  EXPECT_EQ(Site.Edit.Selection(), std::make_pair(10, 10));
+  EXPECT_TRUE(Poke("NoteTitle", "renamed"));
+  // The rename stored the editor's change first.
+  EXPECT_EQ(Site.Notes[0].Title, "renamed");
+  EXPECT_EQ(Site.Notes[0].Text, "fXst\r\nline");
+  EXPECT_TRUE(Poke("NoteCurrent", "2"));
+  EXPECT_EQ(Request("NoteTitle"), "three");
+}
+
+TEST_F(AutomationTest, BusyWhileACommandWaitsInADialog) {
+  std::vector<std::string> seen;
+  Site.InDialog = [&] {
+    seen.push_back(Request("Status"));
+    seen.push_back(Request("Result"));
+    // Nothing that could change documents may start meanwhile.
+    seen.push_back(Run("[FileOpen(other.vel)]", OtherClient));
+    seen.push_back(Run("[NoteSelect(1)]", OtherClient));
+    seen.push_back(Poke("NoteTitle", "x") ? "poked" : "refused");
+    // Moving the caret may.
+    seen.push_back(Run("[CaretRight]", OtherClient));
+  };
+  EXPECT_EQ(Run("[FileNew]"), "OK");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Busy", "Busy", "Error: Busy", "Error: Busy", "refused",
+                                            "OK"}));
+  EXPECT_EQ(Site.Calls, std::vector<std::string>{"new"});
+  EXPECT_EQ(Request("Status"), "Ready");
+  EXPECT_EQ(Request("Result"), "OK");
+}
+
+TEST_F(AutomationTest, BusyWhileTheUserIsInADialog) {
+  Site.Modal = true;
+  EXPECT_EQ(Request("Status"), "Busy");
+  EXPECT_EQ(Run("[NoteAdd(x)]"), "Error: Busy");
+  EXPECT_EQ(Run("[Exit]"), "Error: Busy");
+  // The last result stays readable: no command of automation is running.
+  EXPECT_EQ(Request("Result"), "Error: Busy");
+  EXPECT_EQ(Site.NoteCount(), 3);
+  EXPECT_TRUE(Site.Calls.empty());
+}
+
+TEST_F(AutomationTest, SetCommandResult) {
+  TCommandResult result;
+  EXPECT_TRUE(Automation.SetCommandResult(result, true, "ignored"));
+  EXPECT_EQ(result.Text(), "OK");
+  EXPECT_FALSE(Automation.SetCommandResult(result, false));
+  EXPECT_EQ(result.Text(), "Error");
+  EXPECT_FALSE(Automation.SetCommandResult(result, false, "Document read-only"));
+  EXPECT_EQ(result.Text(), "Error: Document read-only");
+  EXPECT_EQ(Automation.LastResult(), "Error: Document read-only");
+  const std::string reason(300, 'r');
+  Automation.SetCommandResult(result, false, reason.c_str());
+  EXPECT_EQ(result.Size(), TCommandResult::Capacity);
+  EXPECT_EQ(Automation.LastResult(), result.Text());
+}
+
+TEST(ParseNumber, ReadsLikeADecimalInteger) {
+  const std::vector<std::pair<const char*, int>> cases = {
+      {"12", 12},
+      {"-3", -3},
+      {"+4", 4},
+      {"", 0},
+      {"abc", 0},
+      {"-", 0},
+      {"--1", 0},
+      {" \t7", 7},
+      {"7x", 7},
+      {"1 2", 1},
+      {"2\r\n", 2},
+      {"007", 7},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"99999999999999999999", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999999999", INT_MIN},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseNumber(text), value);
+  }
+}
+
+}  // namespace
