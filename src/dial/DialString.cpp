@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+const char DialNumberCharacters[] = "0123456789+(),. -";
+const char DialPrefixCharacters[] = "0123456789, ";
+
 namespace {
 
-const char NumberCharacters[] = "0123456789+(),. -";
-const char PrefixCharacters[] = "0123456789, ";
 // What the modem gets; everything else in a dial string is a space.
 const char DialCharacters[] = "0123456789, ";
 
@@ -20,11 +21,11 @@ bool IsOneOf(char c, const char* set) {
 }  // namespace
 
 bool IsNumberCharacter(char c) {
-  return IsOneOf(c, NumberCharacters);
+  return IsOneOf(c, DialNumberCharacters);
 }
 
 bool IsPrefixCharacter(char c) {
-  return IsOneOf(c, PrefixCharacters);
+  return IsOneOf(c, DialPrefixCharacters);
 }
 
 std::string DialNumberFrom(const std::string& selection) {

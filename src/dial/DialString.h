@@ -11,6 +11,8 @@ constexpr std::size_t MaxDialNumber = 38;
 
 // The characters that the Autodial dialog's number edit accepts, and those
 // of the prefix edits (here and in Autodial Setup).
+extern const char DialNumberCharacters[];  // "0123456789+(),. -"
+extern const char DialPrefixCharacters[];  // "0123456789, "
 bool IsNumberCharacter(char c);
 bool IsPrefixCharacter(char c);
 

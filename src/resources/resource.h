@@ -77,6 +77,31 @@
 #define IDC_INPUT_EDIT 4090
 #define IDC_INPUT_PROMPT 4091
 
+/* Autodial, the option dialogs and help */
+#define IDD_AUTODIAL 1003
+#define IDD_AUTODIAL_SETUP 1004
+#define IDD_EDITOR_SETUP 1005
+#define IDC_DIAL_NUMBER 201
+#define IDC_DIAL_PREFIX 202
+#define IDC_DIAL_INTL_PREFIX 203
+#define IDC_DIAL_MODEM_INIT 204
+#define IDC_DIAL_USE_PREFIX 205
+#define IDC_DIAL_PULSE 206
+#define IDC_DIAL_PORT 207
+#define IDC_DIAL_SPEED 208
+#define IDC_SETUP_AUTOSAVE 102
+#define IDC_SETUP_PERIOD 103
+#define IDC_SETUP_BACKUPS 104
+#define IDC_SETUP_LIST_SIZE 105
+#define IDC_SETUP_TEXT_FONT 106
+#define IDC_SETUP_VERTICAL 107
+#define IDC_SETUP_TOOLBAR 110
+#define IDC_SETUP_STATUSBAR 111
+#define IDC_SETUP_TOOLTIPS 112
+#define IDC_SETUP_TAB_SIZE 229
+#define IDC_SETUP_TITLE_FONT 235
+#define IDC_HELP_CURSOR 24000
+
 /* Printing: Page Setup, the Print dialog's own ranges, the progress dialog
    and the print preview (its commands, accelerators and page text field) */
 #define IDD_PAGE_SETUP 1007

@@ -126,6 +126,10 @@ bool WritableWithSelection(const TNoteCommandState& state) {
   return Writable(state) && HasSelection(state);
 }
 
+bool CurrentWithSelection(const TNoteCommandState& state) {
+  return HasCurrent(state) && HasSelection(state);
+}
+
 bool ClipboardHasText(const TNoteCommandState& state) {
   return state.ClipboardHasText;
 }

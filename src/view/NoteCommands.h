@@ -53,6 +53,8 @@ bool EditorModified(const TNoteCommandState& state);
 bool EditorHasText(const TNoteCommandState& state);
 bool HasSelection(const TNoteCommandState& state);
 bool WritableWithSelection(const TNoteCommandState& state);
+// Dialling changes nothing, so a read-only note dials too.
+bool CurrentWithSelection(const TNoteCommandState& state);
 bool ClipboardHasText(const TNoteCommandState& state);
 bool HasNotesAndSearchString(const TNoteCommandState& state);
 
@@ -81,6 +83,9 @@ inline constexpr TCommandRow<TView, TNoteCommandState> NoteCommandRows[] = {
     // Page Setup needs no printer: without one its fonts are the screen's.
     {CM_OPTIONS_PAGE, &TView::CmPageSetup},
     {CM_OPTIONS_FILE, &TView::CmFileOptions},
+    {CM_AUTODIAL, &TView::CmAutodial, CurrentWithSelection},
+    {CM_OPTIONS_AUTODIAL, &TView::CmAutodialSetup},
+    {CM_OPTIONS_EDITOR, &TView::CmEditorSetup},
     // The editor's own, which it answers while it has the focus; here it has not.
     {CM_EDIT_UNDO, nullptr},
     {CM_EDIT_CUT, nullptr},

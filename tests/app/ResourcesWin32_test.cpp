@@ -358,6 +358,27 @@ TEST_F(ResourcesTest, IconHasSmallAndLargeImages) {
   }
 }
 
+// The context-help cursor: a monochrome cursor whose hot spot is the tip
+// of its arrow, at the top left.
+TEST_F(ResourcesTest, HelpCursorPointsWithItsTopLeftCorner) {
+  HCURSOR cursor = static_cast<HCURSOR>(
+      LoadImageA(Program, MAKEINTRESOURCEA(IDC_HELP_CURSOR), IMAGE_CURSOR, 32, 32, 0));
+  ASSERT_NE(cursor, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(cursor, &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(info.xHotspot, 0u);
+  EXPECT_EQ(info.yHotspot, 0u);
+  EXPECT_EQ(info.hbmColor, nullptr) << "monochrome";
+  BITMAP mask{};
+  GetObjectA(info.hbmMask, sizeof mask, &mask);
+  EXPECT_EQ(mask.bmWidth, 32);
+  EXPECT_EQ(mask.bmHeight, 64) << "the AND mask over the XOR image";
+  DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  DestroyCursor(cursor);
+}
+
 INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) {
   return FALSE;
 }
@@ -405,6 +426,36 @@ TEST_F(ResourcesTest, DialogsHaveTheirControls) {
        {},
        {{22001, "Version"}, {22002, ""}, {22003, ""}, {-1, "Vel Note Manager (32-bit)"}}},
       {IDD_INPUT, "Input Requested", {4090, 4091, IDOK, IDCANCEL}, {}, {}},
+      {IDD_AUTODIAL,
+       "Autodial",
+       {201, 202, 205, IDOK, IDCANCEL, IDHELP},
+       {},
+       {{-1, "&Number"}, {-1, "&Prefix"}, {205, "&Use Prefix"}, {IDHELP, "Help"}}},
+      {IDD_AUTODIAL_SETUP,
+       "Autodial Setup",
+       {207, 208, 202, 203, 204, 206, IDOK, IDCANCEL, IDHELP},
+       {},
+       {{-1, "&Port"},
+        {-1, "&Baud Rate"},
+        {-1, "Pre&fix"},
+        {-1, "&Int'l Prefix"},
+        {-1, "&Modem Init String"},
+        {206, "Pulse &Dial"}}},
+      {IDD_EDITOR_SETUP,
+       "Editor Setup",
+       {102, 103, 104, 105, 229, 107, 110, 111, 112, 235, 106, IDOK, IDCANCEL, IDHELP},
+       {},
+       {{102, "&Autosave On"},
+        {-1, "&Period"},
+        {104, "&Make Backups"},
+        {-1, "Si&ze (5-95)"},
+        {-1, "&Tab Size"},
+        {107, "&Vertical Split"},
+        {110, "Tool &Bar"},
+        {111, "&Status Bar"},
+        {112, "Tool T&ips"},
+        {235, "Title Font..."},
+        {106, "Text Font..."}}},
   };
   for (const TDialogCase& c : cases) {
     SCOPED_TRACE(c.Caption);

@@ -78,15 +78,15 @@ TEST_F(MainWindow, MenusFollowTheDocument) {
       {CM_FILE_OPEN, "Open", true},
       {CM_FILE_SAVE, "Save", false},
       {CM_EXIT, "Exit", true},
-      {CM_OPTIONS_EDITOR, "Options Editor", false},
+      {CM_OPTIONS_EDITOR, "Options Editor", true},
       {CM_OPTIONS_PAGE, "Options Page Setup", true},
-      {CM_OPTIONS_AUTODIAL, "Options Autodial", false},
+      {CM_OPTIONS_AUTODIAL, "Options Autodial", true},
       {CM_OPTIONS_FILE, "Options File", true},
       {CM_FIND, "Find", true},
       {CM_FILE_PRINT, "Print", true},  // the run's printer is installed
-      {CM_HELP_CONTENTS, "Help Contents", false},
-      {CM_HELP_USING, "Using Help", false},
-      {CM_HELP_REFERENCE, "Reference", false},
+      {CM_HELP_CONTENTS, "Help Contents", true},
+      {CM_HELP_USING, "Using Help", true},
+      {CM_HELP_REFERENCE, "Reference", true},
       {CM_HELP_ABOUT, "About", true},
   };
   for (const TCase& c : cases) {

@@ -48,7 +48,7 @@ const TRule MenuRules[] = {
     {CM_EDIT_CLEAR, "Edit Clear", {0, 0, 1, 0, -1}},
     {CM_EDIT_CLEAR_ALL, "Edit Clear All", {0, 1, 1, 1, -1}},
     {CM_OPTIONS_FILE, "Options File", {1, 1, 1, 1, 1}},
-    {CM_OPTIONS_EDITOR, "Options Editor", {0, 0, 0, 0, 0}},
+    {CM_OPTIONS_EDITOR, "Options Editor", {1, 1, 1, 1, 1}},
 };
 
 // The tool bar's buttons of the same commands.

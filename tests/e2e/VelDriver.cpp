@@ -496,6 +496,12 @@ bool TVelProcess::Probe(WPARAM query, LPARAM argument, TProbeBlock& block,
   return answered && block.Found;
 }
 
+std::string TVelProcess::WindowFont(HWND window) {
+  TProbeBlock block;
+  if (!Probe(ProbeWindowFont, reinterpret_cast<LPARAM>(window), block)) return "";
+  return block.Texts[0];
+}
+
 std::vector<std::string> TVelProcess::StatusTexts() {
   TProbeBlock block;
   std::vector<std::string> texts;
@@ -511,12 +517,44 @@ int TVelProcess::MenuState(UINT commandId) {
   return static_cast<int>(block.MenuState & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
 }
 
-int TVelProcess::ToolButtonEnabled(UINT commandId) const {
+HWND TVelProcess::ToolBarControl() const {
   HWND bar = ToolBar();
-  if (!bar) return -1;
-  HWND control = ClassName(bar) == TOOLBARCLASSNAMEA
-                     ? bar
-                     : FindWindowExA(bar, nullptr, TOOLBARCLASSNAMEA, nullptr);
+  if (!bar) return nullptr;
+  return ClassName(bar) == TOOLBARCLASSNAMEA
+             ? bar
+             : FindWindowExA(bar, nullptr, TOOLBARCLASSNAMEA, nullptr);
+}
+
+namespace {
+
+std::vector<UINT> CommandsIn(const TProbeBlock& block) {
+  std::vector<UINT> commands;
+  for (LONG i = 0; i < block.TextCount && i < ProbeMaxTexts; ++i) {
+    std::istringstream numbers(block.Texts[i]);
+    UINT id = 0;
+    while (numbers >> id) commands.push_back(id);
+  }
+  return commands;
+}
+
+}  // namespace
+
+std::vector<UINT> TVelProcess::MenuCommands() {
+  TProbeBlock block;
+  if (!Probe(ProbeMenuCommands, 0, block)) return {};
+  return CommandsIn(block);
+}
+
+std::vector<UINT> TVelProcess::ToolBarCommands() {
+  HWND control = ToolBarControl();
+  TProbeBlock block;
+  if (!control || !Probe(ProbeToolBarCommands, reinterpret_cast<LPARAM>(control), block)) return {};
+  return CommandsIn(block);
+}
+
+int TVelProcess::ToolButtonEnabled(UINT commandId) const {
+  HWND control = ToolBarControl();
+  if (!control) return -1;
   if (SendMessageA(control, TB_COMMANDTOINDEX, commandId, 0) < 0) return -1;
   return SendMessageA(control, TB_ISBUTTONENABLED, commandId, 0) ? 1 : 0;
 }

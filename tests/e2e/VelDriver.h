@@ -133,6 +133,18 @@ public:
   // buttons, read inside the program; zero when there is no tool bar.
   std::pair<SIZE, SIZE> ToolBarImageSizes();
 
+  // The font a window of the program shows its text in: face and height,
+  // "<system font>" without one of its own; empty when unreadable.
+  std::string WindowFont(HWND window);
+
+  // The commands of the main window's menu and of the tool bar's buttons,
+  // in order, read inside the program; empty when unreadable.
+  std::vector<UINT> MenuCommands();
+  std::vector<UINT> ToolBarCommands();
+  // The tool bar's own control (the bar may be a window around it); null
+  // without one.
+  HWND ToolBarControl() const;
+
   // Sends WM_CLOSE to the main window.
   void Close();
   // Waits for the program to end; false on timeout.

@@ -535,3 +535,58 @@ TEST(DialogWin32, ModelessDialogTransfersAndEnds) {
   EXPECT_EQ(dialog.GetResult(), IDOK);
   EXPECT_EQ(xfer.Period, 29);
 }
+
+// The Help button and F1 ask the application's dialog help for the
+// dialog's context; without that help, or without a context, the button is
+// greyed.
+TEST(DialogWin32, HelpAsksForTheDialogsContext) {
+  static const TDialogTemplate withHelp = [] {
+    TDialogTemplate t("With Help", 160, 60);
+    t.Add(TDialogTemplate::Edit, IdNumber, "", WS_BORDER | WS_TABSTOP, 10, 10, 80, 12);
+    t.Add(TDialogTemplate::Button, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 10, 34, 60, 14);
+    t.Add(TDialogTemplate::Button, IDHELP, "Help", BS_PUSHBUTTON | WS_TABSTOP, 80, 34, 60, 14);
+    return t;
+  }();
+  const DWORD thread = GetCurrentThreadId();
+  struct TCase {
+    const char* Name;
+    bool HelpSet;
+    unsigned Context;
+    bool Enabled;
+    std::vector<unsigned> Asked;  // by the button, then by F1 in the edit
+  } const cases[] = {
+      {"help and a context", true, 1005, true, {1005, 1005}},
+      {"no help in the program", false, 1005, false, {}},
+      {"a dialog without a context", true, 0, false, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<unsigned> asked;
+    if (c.HelpSet) SetDialogHelp([&asked](unsigned context) { asked.push_back(context); });
+    bool enabled = !c.Enabled;
+    {
+      TDriver driver([&] {
+        HWND dialog = WaitForDialog(thread, "With Help");
+        if (!dialog) return;
+        HWND help = GetDlgItem(dialog, IDHELP);
+        enabled = IsWindowEnabled(help) != FALSE;
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(help));
+        // As F1 does: the focused control passes WM_HELP up to the dialog.
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = IdNumber;
+        info.hItemHandle = GetDlgItem(dialog, IdNumber);
+        SendMessageA(GetDlgItem(dialog, IdNumber), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        PressButton(dialog, IDCANCEL);
+      });
+      TDialog dialog(nullptr, withHelp.Get());
+      dialog.SetHelpContext(c.Context);
+      EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    }
+    SetDialogHelp(nullptr);
+    EXPECT_EQ(enabled, c.Enabled);
+    EXPECT_EQ(asked, c.Asked);
+  }
+}

@@ -5,16 +5,8 @@
 
 #include <windows.h>
 
-#include <string>
-
+#include "ProgramPath.h"
 #include "platform/win32/Window.h"
-
-inline std::string ProgramPath() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  const std::string self(path, length);
-  return self.substr(0, self.find_last_of("\\/") + 1) + "..\\src\\vel32.exe";
-}
 
 // While it lives, the framework loads resources from vel32.exe.
 class ProgramResources {

@@ -128,6 +128,9 @@ struct TRecordingView {
   void CmFind() { Ran = "find"; }
   void CmReplace() { Ran = "replace"; }
   void CmFindNext() { Ran = "find next"; }
+  void CmAutodial() { Ran = "autodial"; }
+  void CmAutodialSetup() { Ran = "autodial setup"; }
+  void CmEditorSetup() { Ran = "editor setup"; }
   std::string Ran;
 };
 
@@ -184,17 +187,19 @@ TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
     const char* Expected;
   };
   const Case cases[] = {
-      {CM_NOTE_ADD, "YYNYYYNYNYNYY"},    {CM_NOTE_CUT, "NYNYYYNNNNNYN"},
-      {CM_NOTE_COPY, "NYYYYYYNNNNYN"},   {CM_NOTE_PASTE, "NNNNNNNYNNNNN"},
-      {CM_NOTE_DELETE, "NYNYYYNNNNNYN"}, {CM_NOTE_DUPLICATE, "NYNYYYNNNNNYN"},
-      {CM_NOTE_RENAME, "NYNYYYNNNNNYN"}, {CM_NOTE_REVERT, "NNNYNNNNNNNNN"},
-      {CM_NOTE_FIRST, "NYYYYYYNNNNYN"},  {CM_NOTE_LAST, "NYYYYYYNNNNYN"},
-      {CM_NOTE_NEXT, "NYYYYYYNNNNYN"},   {CM_NOTE_PREVIOUS, "NYYYYYYNNNNYN"},
-      {CM_NOTE_BACK, "YYYYYYYYYYYYY"},   {CM_GOTO, "NYYYYYYNNYYYN"},
-      {CM_SELECT_ALL, "NNNNYYYNNNNNN"},  {CM_FILL_TEXT, "NNNNNYNNNNNNN"},
-      {CM_TIMESTAMP, "NYNYYYNNNYNYN"},   {CM_OPTIONS_FILE, "YYYYYYYYYYYYY"},
-      {CM_FIND, "NYYYYYYNNYYYN"},        {CM_REPLACE, "NYNYYYNNNNNYN"},
-      {CM_FIND_NEXT, "NNNNNNNNNNNYN"},   {CM_OPTIONS_PAGE, "YYYYYYYYYYYYY"},
+      {CM_NOTE_ADD, "YYNYYYNYNYNYY"},       {CM_NOTE_CUT, "NYNYYYNNNNNYN"},
+      {CM_NOTE_COPY, "NYYYYYYNNNNYN"},      {CM_NOTE_PASTE, "NNNNNNNYNNNNN"},
+      {CM_NOTE_DELETE, "NYNYYYNNNNNYN"},    {CM_NOTE_DUPLICATE, "NYNYYYNNNNNYN"},
+      {CM_NOTE_RENAME, "NYNYYYNNNNNYN"},    {CM_NOTE_REVERT, "NNNYNNNNNNNNN"},
+      {CM_NOTE_FIRST, "NYYYYYYNNNNYN"},     {CM_NOTE_LAST, "NYYYYYYNNNNYN"},
+      {CM_NOTE_NEXT, "NYYYYYYNNNNYN"},      {CM_NOTE_PREVIOUS, "NYYYYYYNNNNYN"},
+      {CM_NOTE_BACK, "YYYYYYYYYYYYY"},      {CM_GOTO, "NYYYYYYNNYYYN"},
+      {CM_SELECT_ALL, "NNNNYYYNNNNNN"},     {CM_FILL_TEXT, "NNNNNYNNNNNNN"},
+      {CM_TIMESTAMP, "NYNYYYNNNYNYN"},      {CM_OPTIONS_FILE, "YYYYYYYYYYYYY"},
+      {CM_FIND, "NYYYYYYNNYYYN"},           {CM_REPLACE, "NYNYYYNNNNNYN"},
+      {CM_FIND_NEXT, "NNNNNNNNNNNYN"},      {CM_OPTIONS_PAGE, "YYYYYYYYYYYYY"},
+      {CM_AUTODIAL, "NNNNNYYNNNNNN"},       {CM_OPTIONS_AUTODIAL, "YYYYYYYYYYYYY"},
+      {CM_OPTIONS_EDITOR, "YYYYYYYYYYYYY"},
   };
   for (const Case& c : cases) {
     const auto* row = FindCommand(ViewRows, c.Id);
@@ -233,6 +238,9 @@ TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
       {CM_FIND, "find"},
       {CM_REPLACE, "replace"},
       {CM_FIND_NEXT, "find next"},
+      {CM_AUTODIAL, "autodial"},
+      {CM_OPTIONS_AUTODIAL, "autodial setup"},
+      {CM_OPTIONS_EDITOR, "editor setup"},
   };
   for (const auto& c : cases) {
     TRecordingView view;
@@ -284,9 +292,8 @@ TEST(EditCommandEnabled, FollowsTheEditorsState) {
 // The view greys the editor's commands: they reach it only while the
 // editor, which answers them itself, has not got the focus.
 TEST(CommandEnabled, LeavesOtherCommandsUnanswered) {
-  // Help and the option dialogs still to come are the application's for
-  // now; printing stays the application's.
-  for (unsigned id : {0u, 554u, 24337u, 24381u, 301u + 10000u, 551u, 552u}) {
+  // Printing and help are the application's.
+  for (unsigned id : {0u, 554u, 24337u, 24381u, 301u + 10000u}) {
     EXPECT_EQ(FindCommand(ViewRows, id), nullptr) << id;
     EXPECT_EQ(FindCommand(EditorRows, id), nullptr) << id;
   }

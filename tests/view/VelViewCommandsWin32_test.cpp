@@ -557,10 +557,11 @@ TEST_F(ViewCommandsTest, EnablingRulesFollowTheDocumentAndEditor) {
       // Nothing has been searched for.
       {CM_FIND_NEXT, "N", "N", "N", "N"},
       {CM_OPTIONS_PAGE, "Y", "Y", "Y", "Y"},
-      // Commands still to come are the application's to grey.
-      {CM_OPTIONS_AUTODIAL, "-", "-", "-", "-"},
+      {CM_OPTIONS_EDITOR, "Y", "Y", "Y", "Y"},
+      {CM_OPTIONS_AUTODIAL, "Y", "Y", "Y", "Y"},
+      {CM_AUTODIAL, "N", "N", "Y", "Y"},
+      // The application's and the document manager's: the view leaves them.
       {CM_FILE_PRINT, "-", "-", "-", "-"},
-      {CM_OPTIONS_EDITOR, "-", "-", "-", "-"},
       {CM_HELP_CONTENTS, "-", "-", "-", "-"},
       {CM_FILE_SAVE, "-", "-", "-", "-"},
   };

@@ -4,6 +4,8 @@
 
 #include "app/CommandLine.h"
 #include "app/win32/AboutDlg.h"
+#include "app/win32/AppHelp.h"
+#include "app/win32/ClassesRegistry.h"
 #include "app/win32/VelAutomation.h"
 #include "app/win32/VelFrame.h"
 #include "config/UserConfig.h"
@@ -11,6 +13,7 @@
 #include "exchange/DocumentFormats.h"
 #include "files/win32/WinDocManager.h"
 #include "model/VelDocument.h"
+#include "platform/win32/Dialog.h"
 #include "platform/win32/Gadgets.h"
 #include "print/Distance.h"
 #include "print/win32/VelPrinter.h"
@@ -39,20 +42,17 @@ constexpr int SeparatorWidth = 6;
 // The application's commands. Those whose handlers are still to be written
 // are greyed, in the menu and on the tool bar alike, so that nothing the
 // user can choose does nothing; a row gets its handler when the command
-// comes, and those of the view (Autodial, the option dialogs) move to the
-// view's table then.
+// comes. The Help menu's commands are always usable: without help they
+// fail quietly.
 const TCommandRow<VelApp, VelApp> AppCommands[] = {
     {CmStartupOpen, &VelApp::StartupOpen},
+    {CmBarSettingsChanged, &VelApp::ApplyBarSettings},
     {CM_HELP_ABOUT, &VelApp::ShowAbout},
+    {CM_HELP_CONTENTS, CM_HELP_USING, &VelApp::HelpMenu},
+    {CM_HELP_REFERENCE, CM_HELP_REFERENCE, &VelApp::HelpMenu},
     {CM_FILE_PRINT, &VelApp::CmPrint, VelApp::CanPrint},
     {CM_FILE_PREVIEW, &VelApp::CmPrintPreview, VelApp::CanPrint},
     {CM_FILE_PRINT_SETUP, &VelApp::CmPrintSetup, VelApp::CanSetUpPrinter},
-    {CM_HELP_CONTENTS, nullptr},
-    {CM_HELP_USING, nullptr},
-    {CM_HELP_REFERENCE, nullptr},
-    {CM_AUTODIAL, nullptr},
-    {CM_OPTIONS_AUTODIAL, nullptr},
-    {CM_OPTIONS_EDITOR, nullptr},
 };
 
 // The exit status of a -p run that printed nothing.
@@ -92,6 +92,7 @@ VelApp::VelApp(int argc, const char* const* argv)
       ArgVector(argv),
       // Made before the settings are loaded, which fill its recent files.
       DocManager(std::make_unique<UWinDocManager>(DocumentFormats())),
+      Help(std::make_unique<TAppHelp>()),
       Printing(TPrintCommands::TContext{[this] { return GetMainWindow(); },
                                         [this] { return CurrentDocument(); },
                                         [this] { return PrintFocus(); }}) {
@@ -111,6 +112,7 @@ VelApp::VelApp(int argc, const char* const* argv)
 }
 
 VelApp::~VelApp() {
+  SetDialogHelp(nullptr);
   Automation.reset();
   // The document and its view go before the frame they live in.
   SetCommandTarget(nullptr);
@@ -119,6 +121,11 @@ VelApp::~VelApp() {
 
 TVelFrame* VelApp::GetFrame() const {
   return dynamic_cast<TVelFrame*>(GetMainWindow());
+}
+
+bool VelApp::InitApplication() {
+  AssociateProgramFileType();
+  return true;
 }
 
 bool VelApp::InitInstance() {
@@ -133,6 +140,10 @@ bool VelApp::InitInstance() {
   if (!TApplication::InitInstance()) return false;
   TVelFrame* frame = GetFrame();
   DragAcceptFiles(frame->GetHandle(), TRUE);
+  Help->SetMainWindow(frame->GetHandle());
+  frame->SetHelp(Help.get());
+  TAppHelp* help = Help.get();
+  SetDialogHelp([help](unsigned context) { help->ContextHelp(context); });
   // Without DDE the program runs on, only not driven from outside.
   Automation = std::make_unique<TVelAutomation>(*DocManager, *frame);
   Automation->Start();
@@ -204,7 +215,14 @@ bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
 }
 
 bool VelApp::CanClose() {
-  return DocManager->CanClose() && TApplication::CanClose();
+  if (!DocManager->CanClose() || !TApplication::CanClose()) return false;
+  Help->Closing();
+  return true;
+}
+
+bool VelApp::ProcessAppMsg(MSG& message) {
+  if (Help->PreProcess(message)) return true;
+  return TApplication::ProcessAppMsg(message);
 }
 
 void VelApp::StartupOpen() {
@@ -261,6 +279,10 @@ bool VelApp::IdleAction(long idleCount) {
   // the frame.
   if (DocManager->GetCurrentView()) UpdateCaption();
   return TApplication::IdleAction(idleCount);
+}
+
+void VelApp::HelpMenu(unsigned id) {
+  Help->MenuCommand(id);
 }
 
 TVelDocument* VelApp::CurrentDocument() const {

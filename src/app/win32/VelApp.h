@@ -10,6 +10,7 @@
 #include "app/win32/PrintCommands.h"
 #include "platform/win32/Application.h"
 
+class TAppHelp;
 class TControlBar;
 class TStatusBar;
 class TVelFrame;
@@ -29,8 +30,11 @@ public:
 
   bool EvCommand(unsigned id) override;
   bool EvCommandEnable(TCommandEnabler& enabler) override;
-  // The open document may go (the save question), then the windows.
+  // The open document may go (the save question), then the windows; help
+  // that the Help menu opened is then closed.
   bool CanClose() override;
+  // The help keys come first.
+  bool ProcessAppMsg(MSG& message) override;
 
   TVelFrame* GetFrame() const;
   UWinDocManager& GetDocManager() const { return *DocManager; }
@@ -42,18 +46,22 @@ public:
   void ApplyBarSettings();
 
   // The command handlers: the first document's open (199), the About box,
-  // Print, Print Setup and Print Preview.
+  // Print, Print Setup and Print Preview, the Help menu's Contents, Using
+  // help and Reference.
   void StartupOpen();
   void ShowAbout();
   void CmPrint() { Printing.Print(); }
   void CmPrintSetup() { Printing.Setup(); }
   void CmPrintPreview() { Printing.Preview(); }
+  void HelpMenu(unsigned id);
   // Their enabling rules: a document with notes and a printer, a document
   // and a printer.
   static bool CanPrint(const VelApp& app) { return app.Printing.CanPrint(); }
   static bool CanSetUpPrinter(const VelApp& app) { return app.Printing.CanSetUp(); }
 
 protected:
+  // Associates the file type with the program, at every start.
+  bool InitApplication() override;
   bool InitInstance() override;
   void InitMainWindow() override;
   int TermInstance(int status) override;
@@ -71,6 +79,7 @@ private:
   int ArgCount;
   const char* const* ArgVector;
   std::unique_ptr<UWinDocManager> DocManager;
+  std::unique_ptr<TAppHelp> Help;
   // The DDE service, from the main window's creation to the end of the run.
   std::unique_ptr<TVelAutomation> Automation;
   TStatusBar* StatusBar = nullptr;

@@ -1,5 +1,6 @@
 #include "app/win32/VelFrame.h"
 
+#include "app/win32/AppHelp.h"
 #include "config/UserConfig.h"
 #include "sys/Sys.h"
 #include "timer/Timer.h"
@@ -118,6 +119,36 @@ bool TVelFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   }
   if (message == WM_SETTINGCHANGE && SettingsHandler)
     SettingsHandler(reinterpret_cast<const char*>(lParam));
+  if (Help) {
+    switch (message) {
+      case WM_COMMAND:
+        // A command from a menu, a key or the tool bar (which sends its
+        // buttons' as the menu does), not a control's notice. In
+        // context-help mode it becomes a request for its help.
+        if (lParam == 0 && Help->TakeCommand(LOWORD(wParam))) {
+          result = 0;
+          return true;
+        }
+        break;
+      case WM_ENTERIDLE:
+        if (wParam == MSGF_MENU) Help->MenuIdle();
+        break;
+      case WM_INITMENU:
+        Help->MenuOpening();
+        break;
+      case WM_HELP: {
+        const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+        if (info && info->iContextType == HELPINFO_MENUITEM && info->iCtrlId > 0) {
+          Help->MenuItemHelp(static_cast<unsigned>(info->iCtrlId));
+          result = TRUE;
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
   return TDecoratedFrame::HandleMessage(message, wParam, lParam, result);
 }
 

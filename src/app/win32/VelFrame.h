@@ -14,6 +14,7 @@
 #include "platform/win32/Gadgets.h"
 #include "view/Indicators.h"
 
+class TAppHelp;
 class TMsgTimer;
 
 // The registered message the frame's timer posts to it ("VelTimerMessage").
@@ -62,6 +63,10 @@ public:
     SettingsHandler = std::move(handler);
   }
 
+  // The help keys see the commands that reach the frame (menus, keys, the
+  // tool bar) and the idle time of its menus; none until set.
+  void SetHelp(TAppHelp* help) { Help = help; }
+
   // The view's indicators.
   void SetPositionText(const std::string& text) override;
   void SetEncryptionText(const std::string& text) override;
@@ -87,6 +92,7 @@ private:
   std::function<void()> AutosaveHandler;
   std::function<void(const std::string&)> OpenHandler;
   std::function<void(const char*)> SettingsHandler;
+  TAppHelp* Help = nullptr;
   TControlBar* ToolBar = nullptr;
   TStatusBar* StatusBarWindow = nullptr;
   TTextGadget* PositionGadget = nullptr;

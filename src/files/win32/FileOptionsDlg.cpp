@@ -30,7 +30,6 @@ void TFileOptsDlg::SetupWindow() {
   // Masked whatever the resource says: the edits hold the current password.
   PasswordEdit.SetPasswordStyle(true);
   ConfirmEdit.SetPasswordStyle(true);
-  if (HWND help = GetItem(IDHELP)) ::EnableWindow(help, FALSE);
 }
 
 void TFileOptsDlg::TransferData(TTransferDirection direction) {

@@ -14,7 +14,7 @@ public:
   TFileOptsDlg(TWindow* parent, TFileOptsDlgXfer& record, bool documentReadOnly);
 
 protected:
-  // The Help button stays disabled until the program has help to show.
+  // The password edits are masked.
   void SetupWindow() override;
   void TransferData(TTransferDirection direction) override;
   // Clicking the encrypted box empties both password edits.

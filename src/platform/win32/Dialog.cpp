@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/win32/Application.h"
 
@@ -11,7 +12,16 @@ namespace {
 // threw, and Attach reported it).
 struct TReportedFailure {};
 
+TDialogHelp& DialogHelp() {
+  static TDialogHelp help;
+  return help;
+}
+
 }  // namespace
+
+void SetDialogHelp(TDialogHelp help) {
+  DialogHelp() = std::move(help);
+}
 
 void CenterOverOwner(HWND window) {
   HWND owner = ::GetWindow(window, GW_OWNER);
@@ -35,7 +45,9 @@ void CenterOverOwner(HWND window) {
 }
 
 TDialog::TDialog(TWindow* parent, int resourceId)
-    : TWindow(parent, nullptr), ResourceName(MAKEINTRESOURCEA(resourceId)) {
+    : TWindow(parent, nullptr),
+      ResourceName(MAKEINTRESOURCEA(resourceId)),
+      HelpContext(static_cast<unsigned>(resourceId)) {
   // A dialog is a window of its own, never created as a child of its parent.
   SetCreateWithParent(false);
 }
@@ -119,6 +131,10 @@ void TDialog::CmCancel() {
   CloseWindow(IDCANCEL);
 }
 
+void TDialog::CmHelp() {
+  if (HelpContext && DialogHelp()) DialogHelp()(HelpContext);
+}
+
 void TDialog::FocusItem(HWND control) {
   if (control) SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
@@ -162,6 +178,7 @@ void TDialog::SetupWindow() {
     if (!child->Attach(item)) throw TReportedFailure();
   }
   TWindow::SetupWindow();
+  if (HWND help = GetItem(IDHELP)) ::EnableWindow(help, HelpContext && DialogHelp());
 }
 
 bool TDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -177,6 +194,16 @@ bool TDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
       result = 0;
       return true;
     }
+    if (id == IDHELP && (lParam == 0 || code == BN_CLICKED)) {
+      CmHelp();
+      result = 0;
+      return true;
+    }
+  }
+  if (message == WM_HELP && HelpContext && DialogHelp()) {
+    CmHelp();
+    result = TRUE;
+    return true;
   }
   return TWindow::HandleMessage(message, wParam, lParam, result);
 }

@@ -19,6 +19,12 @@
 // procedures of the common dialogs call it themselves.
 void CenterOverOwner(HWND window);
 
+// What a dialog's Help button, and F1 inside a dialog, ask for: help on the
+// dialog by its help context. The application sets it; while none is set,
+// the dialogs' Help buttons are disabled.
+using TDialogHelp = std::function<void(unsigned context)>;
+void SetDialogHelp(TDialogHelp help);
+
 class TDialog : public TWindow {
 public:
   TDialog(TWindow* parent, int resourceId);
@@ -44,6 +50,13 @@ public:
   virtual void CmOk();
   // Cancel, Escape and the close box: ends with IDCANCEL, record untouched.
   virtual void CmCancel();
+  // The Help button (IDHELP) and F1: help on the dialog.
+  virtual void CmHelp();
+
+  // The dialog's help context: its resource number, unless set otherwise;
+  // 0 (a dialog made by name or from a template) asks for no help.
+  unsigned GetHelpContext() const { return HelpContext; }
+  void SetHelpContext(unsigned context) { HelpContext = context; }
 
   // Validates every bound edit in control order: the first refusal shows the
   // validator's message, puts the focus on its edit and answers false. Then
@@ -71,12 +84,13 @@ public:
   std::string MessageCaption() const;
 
 protected:
-  // Attaches the child controls bound to items and runs the base set-up.
+  // Attaches the child controls bound to items and runs the base set-up; the
+  // Help button is disabled when there is no help to give.
   // Overrides call it first, then prepare their controls (fill lists); the
   // transfer record fills the controls after the whole set-up has run.
   void SetupWindow() override;
-  // IDOK and IDCANCEL (buttons, Enter and Escape) reach CmOk and CmCancel;
-  // everything else takes the window's way.
+  // IDOK and IDCANCEL (buttons, Enter and Escape) reach CmOk and CmCancel,
+  // IDHELP and WM_HELP CmHelp; everything else takes the window's way.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   // The close box cancels.
   bool EvClose() override;
@@ -95,5 +109,6 @@ private:
   bool SetupFailed = false;
   bool DefaultWanted = false;  // a handler asked for the dialog manager's processing
   int Result = 0;
+  unsigned HelpContext = 0;
   std::vector<std::function<void(TTransferDirection)>> Transfers;
 };

@@ -18,6 +18,10 @@
 
 class TPrinter;
 
+// Sent by the view to its parent after Editor Setup: the bars and the tool
+// tips are to be shown as the editor settings now say.
+constexpr unsigned CmBarSettingsChanged = 198;
+
 class TVelView : public TUSplitWindowView {
 public:
   static constexpr int TitleListId = 101;
@@ -90,6 +94,11 @@ public:
   void CmTimestamp();
   void CmFillText();
   void CmFileOptions();
+  // Dials the editor's selection (F5); nothing without one.
+  void CmAutodial();
+  void CmAutodialSetup();
+  // Runs Editor Setup and applies what it confirmed at once.
+  void CmEditorSetup();
   void CmPageSetup();
   // The printer whose fonts Page Setup offers; none until set.
   void SetPrinterSource(std::function<const TPrinter*()> source) {

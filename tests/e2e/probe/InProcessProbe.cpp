@@ -163,6 +163,62 @@ void AnswerToolBarImages(HWND toolBar, TProbeBlock& block) {
   block.Found = 1;
 }
 
+void AnswerWindowFont(HWND window, TProbeBlock& block) {
+  if (!IsWindow(window)) return;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+  LOGFONTA description{};
+  if (font && GetObjectA(font, sizeof description, &description))
+    std::snprintf(block.Texts[0], ProbeTextSize, "%s %ld", description.lfFaceName,
+                  description.lfHeight);
+  else
+    std::snprintf(block.Texts[0], ProbeTextSize, "<system font>");
+  block.TextCount = 1;
+  block.Found = 1;
+}
+
+// Appends a command id to the block's texts, starting a new text when the
+// current one is full.
+void AddCommand(UINT id, TProbeBlock& block) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%u ", id);
+  if (block.TextCount == 0 ||
+      std::strlen(block.Texts[block.TextCount - 1]) + std::strlen(number) >= ProbeTextSize) {
+    if (block.TextCount == ProbeMaxTexts) return;
+    ++block.TextCount;
+  }
+  std::strcat(block.Texts[block.TextCount - 1], number);
+}
+
+void AddMenuCommands(HMENU menu, TProbeBlock& block) {
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      AddMenuCommands(sub, block);
+      continue;
+    }
+    const UINT id = GetMenuItemID(menu, i);
+    if (id != 0 && id != static_cast<UINT>(-1)) AddCommand(id, block);
+  }
+}
+
+void AnswerMenuCommands(HWND window, TProbeBlock& block) {
+  HMENU menu = GetMenu(window);
+  if (!menu) return;
+  AddMenuCommands(menu, block);
+  block.Found = 1;
+}
+
+void AnswerToolBarCommands(HWND toolBar, TProbeBlock& block) {
+  if (!IsWindow(toolBar)) return;
+  const LRESULT count = SendMessageA(toolBar, TB_BUTTONCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    TBBUTTON button{};
+    if (!SendMessageA(toolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button))) continue;
+    if (!(button.fsStyle & BTNS_SEP)) AddCommand(static_cast<UINT>(button.idCommand), block);
+  }
+  block.Found = 1;
+}
+
 LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
   static const UINT query = RegisterWindowMessageA(ProbeQueryMessage);
   MSG* message = reinterpret_cast<MSG*>(lParam);
@@ -192,6 +248,12 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
           DropFiles(reinterpret_cast<HWND>(message->lParam), request, block);
         } else if (message->wParam == ProbeToolBarImages) {
           AnswerToolBarImages(reinterpret_cast<HWND>(message->lParam), block);
+        } else if (message->wParam == ProbeWindowFont) {
+          AnswerWindowFont(reinterpret_cast<HWND>(message->lParam), block);
+        } else if (message->wParam == ProbeMenuCommands) {
+          AnswerMenuCommands(message->hwnd, block);
+        } else if (message->wParam == ProbeToolBarCommands) {
+          AnswerToolBarCommands(reinterpret_cast<HWND>(message->lParam), block);
         } else if (message->wParam == ProbeKey) {
           PressKey(*message, message->lParam, block);
           keyPressed = true;

@@ -36,6 +36,18 @@ enum TProbeQuery : WPARAM {
   // handle), and of its pictures for disabled buttons: image lists live in
   // the program's memory.
   ProbeToolBarImages = 7,
+  // The font of the window lParam (a window handle), by WM_GETFONT: its face
+  // name and height in Texts[0], "<system font>" without one. Font handles
+  // mean nothing in another process.
+  ProbeWindowFont = 8,
+  // The commands of the window's menu, popups and their submenus in order,
+  // separators and submenus left out; menus live in the program's memory.
+  // The ids as decimal numbers separated by spaces, over as many Texts as
+  // they need.
+  ProbeMenuCommands = 9,
+  // The commands of the buttons of the common tool bar lParam (a window
+  // handle), left to right, separators left out; as ProbeMenuCommands.
+  ProbeToolBarCommands = 10,
 };
 
 enum : WORD { ProbeShift = 1, ProbeControl = 2, ProbeAlt = 4 };

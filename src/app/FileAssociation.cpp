@@ -1,0 +1,36 @@
+#include "app/FileAssociation.h"
+
+namespace {
+
+const char DocumentClass[] = "Vel.Document";
+
+}  // namespace
+
+std::vector<TAssociationKey> FileAssociationKeys(const std::string& programPath) {
+  const std::string program = "\"" + programPath + "\"";
+  const std::string shell = std::string(DocumentClass) + "\\shell\\";
+  return {
+      {DocumentClass, "Vel Document", false},
+      {shell + "open\\command", program + " \"%1\"", false},
+      {shell + "print\\command", program + " -p \"%1\"", false},
+      {".vel", DocumentClass, true},
+  };
+}
+
+bool AssociateFileType(TClassesStore& store, const std::string& programPath) {
+  if (programPath.empty()) return false;
+  TClassesScope scope = TClassesScope::Root;
+  bool written = false;
+  for (const TAssociationKey& key : FileAssociationKeys(programPath)) {
+    std::string current;
+    const bool present = store.ReadDefault(key.Key, current);
+    if (present && (current == key.Value || (key.OnlyWhenUnset && !current.empty()))) continue;
+    TClassesStore::TWriteResult result = store.WriteDefault(scope, key.Key, key.Value);
+    if (result == TClassesStore::TWriteResult::Denied && scope == TClassesScope::Root) {
+      scope = TClassesScope::User;
+      result = store.WriteDefault(scope, key.Key, key.Value);
+    }
+    if (result == TClassesStore::TWriteResult::Written) written = true;
+  }
+  return written;
+}
