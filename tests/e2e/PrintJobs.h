@@ -104,10 +104,9 @@ inline std::vector<TPdfPage> PdfPages(const std::string& jobName) {
   printtest::WaitForPrinter();
   const std::string glob = printtest::PdfGlob(jobName);
   return pdf::ParseBoxes(printtest::RunShell(
-      "for i in $(seq 1 150); do for f in " + glob +
-      "; do [ -s \"$f\" ] && break 2; done; sleep 0.1; done\n"
-      "for f in " +
-      glob + "; do [ -s \"$f\" ] && pdftotext -bbox \"$f\" - && rm -f \"$f\"; done"));
+      printtest::PdfWait(glob, 150) + "for f in " + glob +
+          "; do [ -s \"$f\" ] && pdftotext -bbox \"$f\" - && rm -f \"$f\"; done",
+      90000));
 }
 
 namespace pdf {

@@ -100,22 +100,31 @@ inline std::string PdfGlob(const std::string& jobName) {
 }
 
 // Until the printer's queue is empty: the PDFs of finished jobs are then written.
+// The shell lines that wait until the printer's queue is empty.
+inline const char* QueueEmptyWait() {
+  return "for i in $(seq 1 600); do [ -z \"$(lpstat -o PDF 2>/dev/null)\" ] && break; "
+         "sleep 0.1; done\n";
+}
+
 inline void WaitForPrinter() {
-  RunShell(
-      "for i in $(seq 1 600); do [ -z \"$(lpstat -o PDF 2>/dev/null)\" ] && break; "
-      "sleep 0.1; done",
-      90000);
+  RunShell(QueueEmptyWait(), 90000);
+}
+
+// The shell lines that wait for a job's PDF to appear and then for the job to
+// end: the PDF printer writes the file while its job is still queued, so a
+// file that is there may not be whole yet.
+inline std::string PdfWait(const std::string& glob, int tenths) {
+  return "for i in $(seq 1 " + std::to_string(tenths) + "); do for f in " + glob +
+         "; do [ -s \"$f\" ] && break 2; done; sleep 0.1; done\n" + QueueEmptyWait();
 }
 
 // The text of a job's PDF as pdftotext -layout reads it, pages ending in
 // form feeds; empty when no PDF came out. The PDF is removed.
 inline std::string PdfText(const std::string& jobName) {
   WaitForPrinter();
-  return RunShell("for i in $(seq 1 50); do for f in " + PdfGlob(jobName) +
-                  "; do [ -s \"$f\" ] && break 2; done; sleep 0.1; done\n"
-                  "for f in " +
-                  PdfGlob(jobName) +
-                  "; do [ -s \"$f\" ] && pdftotext -layout \"$f\" - && rm -f \"$f\"; done");
+  return RunShell(PdfWait(PdfGlob(jobName), 50) + "for f in " + PdfGlob(jobName) +
+                      "; do [ -s \"$f\" ] && pdftotext -layout \"$f\" - && rm -f \"$f\"; done",
+                  90000);
 }
 
 // Whether a job left a PDF, once the queue is empty.
