@@ -224,7 +224,11 @@ TEST_P(DialogHelp, TheHelpButtonAndF1AskForTheDialogsContext) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, DialogHelp,
     ::testing::Values(TDialogCase{"AutodialSetup", CM_OPTIONS_AUTODIAL, "Autodial Setup", 1004},
-                      TDialogCase{"EditorSetup", CM_OPTIONS_EDITOR, "Editor Setup", 1005}),
+                      TDialogCase{"EditorSetup", CM_OPTIONS_EDITOR, "Editor Setup", 1005},
+                      TDialogCase{"PageSetup", CM_OPTIONS_PAGE, "Page Setup", 1007},
+                      TDialogCase{"Search", CM_FIND, "Search", 1008},
+                      TDialogCase{"Replace", CM_REPLACE, "Replace", 1009},
+                      TDialogCase{"FileOptions", CM_OPTIONS_FILE, "File Options", 1016}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(PageSetupDialogTest, ShowsTheSettingsInTheDefaultUnitAndCancelKeepsThem) 
   EXPECT_EQ(shown, (std::vector<std::string>{std::string(39, 'h'), "&c&p", "1.00in", "1.00in",
                                              "1.00in", "1.00in", "2", ".25in", ".50in", "ticked"}));
   EXPECT_EQ(limits, (std::vector<LRESULT>{39, 39, 15, 15, 15, 15, 9, 15, 15}));
-  EXPECT_FALSE(helpEnabled) << "no help to show yet";
+  EXPECT_FALSE(helpEnabled) << "no help desk in this test program";
   EXPECT_TRUE(script.Messages.empty());
   EXPECT_EQ(PrinterConfig.Header, std::string(50, 'h'));
   EXPECT_EQ(PrinterConfig.Footer, "&c&p");

@@ -149,7 +149,7 @@ TEST_F(SearchDialogTest, OkReadsTheControlsBackAndCancelLeavesTheRecord) {
               button);
     EXPECT_EQ(shown, (Flags{true, false, false, true, false, false}));
     EXPECT_EQ(enabled, (Flags{true, true, true, true, true, true}));
-    EXPECT_FALSE(helpEnabled) << "the program has no help to show yet";
+    EXPECT_FALSE(helpEnabled) << "no help desk in this test program";
     const bool ok = button == IDOK;
     EXPECT_EQ(xfer.FindText.Text, ok ? "new text" : "cat");
     EXPECT_EQ(xfer.FindText.Items, Texts{"cat"});

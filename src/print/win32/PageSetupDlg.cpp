@@ -40,11 +40,6 @@ TPageSetupDlg::TPageSetupDlg(TWindow* parent, TPageSetupDlgXfer& record, const T
   Bind(OneNotePerPageBox, record.OneNotePerPage);
 }
 
-void TPageSetupDlg::SetupWindow() {
-  TDialog::SetupWindow();
-  if (HWND help = GetItem(IDHELP)) ::EnableWindow(help, FALSE);
-}
-
 bool TPageSetupDlg::EvChildNotify(unsigned id, unsigned code, HWND control) {
   if (code == BN_CLICKED) {
     switch (id) {

@@ -19,7 +19,6 @@ public:
 
 protected:
   // The Help button stays disabled until the program has help to show.
-  void SetupWindow() override;
   // The font buttons.
   bool EvChildNotify(unsigned id, unsigned code, HWND control) override;
 

@@ -31,11 +31,6 @@ TSearchOptionsDialog::TSearchOptionsDialog(TWindow* parent, int resourceId)
       Backward(this, IDC_BACKWARD),
       AllNotes(this, IDC_ALL_NOTES) {}
 
-void TSearchOptionsDialog::SetupWindow() {
-  TDialog::SetupWindow();
-  if (HWND help = GetItem(IDHELP)) ::EnableWindow(help, FALSE);
-}
-
 void TSearchOptionsDialog::TransferData(TTransferDirection direction) {
   TDialog::TransferData(direction);
   if (direction == TTransferDirection::SetData) UpdateEnabling();

@@ -27,7 +27,6 @@ protected:
   TSearchOptionsDialog(TWindow* parent, int resourceId);
 
   // Help stays disabled: the program shows no help yet.
-  void SetupWindow() override;
   void TransferData(TTransferDirection direction) override;
   bool EvChildNotify(unsigned id, unsigned code, HWND control) override;
 
