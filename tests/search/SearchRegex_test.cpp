@@ -6,22 +6,11 @@
 #include <vector>
 
 #include "RegexBacktracker.h"
+#include "TestSupport.h"
 
 namespace {
 
 using TStatus = TURegex::TStatus;
-
-std::string Visible(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code >= 127)
-      shown += "<" + std::to_string(code) + ">";
-    else
-      shown += c;
-  }
-  return shown;
-}
 
 struct TMatchCase {
   std::string Pattern;

@@ -4,20 +4,9 @@
 
 #include <string>
 
-namespace {
+#include "TestSupport.h"
 
-// Shows control characters in failure messages.
-std::string Visible(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code >= 127)
-      shown += "<" + std::to_string(code) + ">";
-    else
-      shown += c;
-  }
-  return shown;
-}
+namespace {
 
 TEST(ProcessEscapes, TurnsEscapesIntoCharacters) {
   const struct {

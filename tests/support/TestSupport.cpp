@@ -54,6 +54,18 @@ std::string Fixture(const std::string& name) {
   return "fixtures/" + name;
 }
 
+std::string Visible(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code >= 127)
+      shown += "<" + std::to_string(code) + ">";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
 std::string U16(std::uint16_t value) {
   return std::string{char(value & 0xFF), char(value >> 8)};
 }

@@ -33,6 +33,10 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 // The fixture's path (tests run in the build folder that holds fixtures/).
 std::string Fixture(const std::string& name);
 
+// Text readable in a failure message: bytes outside printable ASCII as <NN>,
+// their decimal codes.
+std::string Visible(const std::string& text);
+
 // Little-endian pieces for building file images in tests.
 std::string U16(std::uint16_t value);
 std::string U32(std::uint32_t value);

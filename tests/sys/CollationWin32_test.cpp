@@ -4,27 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "sys/Collation.h"
 
 namespace {
 
 int Sign(int value) {
   return (value > 0) - (value < 0);
-}
-
-// Readable in a failure message: bytes outside printable ASCII as \xNN.
-std::string Shown(const std::string& text) {
-  std::string shown = "\"";
-  for (unsigned char c : text) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-    shown += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : std::string(hex);
-  }
-  return shown + "\"";
 }
 
 TEST(CollationWin32, AgreesWithTheUserCollationWhereverItDecides) {
@@ -79,7 +68,7 @@ TEST(CollationWin32, AgreesWithTheUserCollationWhereverItDecides) {
       const int system = Sign(lstrcmpA(a.c_str(), b.c_str()));
       if (system == 0) continue;
       ++decided;
-      EXPECT_EQ(Sign(sys::CollateAnsi(a, b)), system) << Shown(a) << " : " << Shown(b);
+      EXPECT_EQ(Sign(sys::CollateAnsi(a, b)), system) << Visible(a) << " : " << Visible(b);
     }
   EXPECT_GT(decided, 200000);
 }
