@@ -195,16 +195,24 @@ std::streamsize TUFileBuf::xsgetn(char* bytes, std::streamsize count) {
 std::streamsize TUFileBuf::xsputn(const char* bytes, std::streamsize count) {
   if (Text() || !(OpenMode & ModeWrite) || count < DataSize)
     return std::streambuf::xsputn(bytes, count);
+  // Bytes pending in the area are topped up to a whole area first, so that
+  // a file written from its start goes out in whole areas: a file system
+  // writes and flushes blocks it is given whole much faster than blocks
+  // split between two writes.
+  std::streamsize put = 0;
+  if (pbase() && pptr() > pbase()) {
+    put = epptr() - pptr();
+    std::memcpy(pptr(), bytes, static_cast<std::size_t>(put));
+    pbump(static_cast<int>(put));
+  }
   // What is pending goes first, and unread input is given back.
   if (sync() != 0) return 0;
-  std::streamsize put = 0;
-  while (put < count) {
-    const std::streamsize left = count - put;
-    const std::uint32_t chunk = left < DataSize ? static_cast<std::uint32_t>(left) : DataSize;
-    if (!WriteRaw(bytes + put, chunk)) return put;
-    put += chunk;
+  while (count - put >= DataSize) {
+    if (!WriteRaw(bytes + put, DataSize)) return put;
+    put += DataSize;
   }
-  return put;
+  // The rest waits in the area for what comes after it.
+  return put + std::streambuf::xsputn(bytes + put, count - put);
 }
 
 TUFileBuf::int_type TUFileBuf::overflow(int_type c) {
