@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace sys {
 
@@ -50,5 +51,24 @@ enum class GcmOpened { Ok, TagMismatch, Failed };
 GcmOpened OpenAesGcm(const AesKey& key, const unsigned char* nonce, const void* aad,
                      std::size_t aadSize, const void* sealed, std::size_t size,
                      const unsigned char* tag, void* plain);
+
+// One AES-256-GCM message taken in pieces, in order: the same ciphertext
+// and tag as SealAesGcm and OpenAesGcm give for the whole, but the caller
+// can work on one piece while the system works on the next. Nothing an
+// opening gives back is authentic until End says the tag verifies.
+class GcmPieces {
+public:
+  virtual ~GcmPieces() = default;
+  // The next `size` bytes of the message into `out`, which may be `in`.
+  virtual bool Next(const void* in, std::size_t size, void* out) = 0;
+  // After the last piece: a sealing's tag into `tag`, or whether an
+  // opening's message has the tag `tag`.
+  virtual GcmOpened End(unsigned char* tag) = 0;
+};
+
+// A sealing (`seal`) or an opening in pieces, or null where the system
+// takes a message only whole; the caller then uses SealAesGcm or OpenAesGcm.
+std::unique_ptr<GcmPieces> StartGcmPieces(bool seal, const AesKey& key, const unsigned char* nonce,
+                                          const void* aad, std::size_t aadSize);
 
 }  // namespace sys

@@ -50,6 +50,34 @@ bool Run(EVP_CIPHER_CTX* context, const void* input, std::size_t size, void* out
   return true;
 }
 
+class EvpPieces : public GcmPieces {
+public:
+  EvpPieces(Context context, bool seal) : Evp(std::move(context)), Sealing(seal) {}
+
+  bool Next(const void* in, std::size_t size, void* out) override {
+    return Run(Evp.get(), in, size, out);
+  }
+
+  GcmOpened End(unsigned char* tag) override {
+    unsigned char rest[16];
+    int restSize = 0;
+    if (Sealing)
+      return EVP_CipherFinal_ex(Evp.get(), rest, &restSize) == 1 && restSize == 0 &&
+                     EVP_CIPHER_CTX_ctrl(Evp.get(), EVP_CTRL_GCM_GET_TAG, int(GcmTagSize), tag) == 1
+                 ? GcmOpened::Ok
+                 : GcmOpened::Failed;
+    if (EVP_CIPHER_CTX_ctrl(Evp.get(), EVP_CTRL_GCM_SET_TAG, int(GcmTagSize), tag) != 1)
+      return GcmOpened::Failed;
+    return EVP_CipherFinal_ex(Evp.get(), rest, &restSize) == 1 && restSize == 0
+               ? GcmOpened::Ok
+               : GcmOpened::TagMismatch;
+  }
+
+private:
+  Context Evp;
+  bool Sealing;
+};
+
 }  // namespace
 
 void WipeBytes(void* bytes, std::size_t size) {
@@ -96,6 +124,13 @@ GcmOpened OpenAesGcm(const AesKey& key, const unsigned char* nonce, const void* 
   }
   if (result != GcmOpened::Ok) WipeBytes(plain, size);
   return result;
+}
+
+std::unique_ptr<GcmPieces> StartGcmPieces(bool seal, const AesKey& key, const unsigned char* nonce,
+                                          const void* aad, std::size_t aadSize) {
+  Context context = StartGcm(seal, key, nonce, aad, aadSize);
+  if (!context) return nullptr;
+  return std::make_unique<EvpPieces>(std::move(context), seal);
 }
 
 }  // namespace sys

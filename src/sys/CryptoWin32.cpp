@@ -142,4 +142,13 @@ GcmOpened OpenAesGcm(const AesKey& key, const unsigned char* nonce, const void* 
   return result;
 }
 
+// CNG takes a message in pieces with BCRYPT_AUTH_MODE_CHAIN_CALLS_FLAG, but
+// Wine, where this build is tested, does not chain the calls: each piece
+// would be a message of its own. A path we cannot test stays out of the
+// product, so a message goes to CNG whole.
+std::unique_ptr<GcmPieces> StartGcmPieces(bool, const AesKey&, const unsigned char*, const void*,
+                                          std::size_t) {
+  return nullptr;
+}
+
 }  // namespace sys

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,6 +102,50 @@ TEST(Crypto, AesGcmGivesThePublishedVectors) {
                               inPlace.size(), tag.data(), inPlace.data()),
               sys::GcmOpened::Ok);
     EXPECT_EQ(inPlace, plain);
+  }
+}
+
+// Pieces of every size the sealed format may hand over, down to single
+// bytes and empty pieces, give the whole message's ciphertext and tag.
+TEST(Crypto, AesGcmInPiecesGivesTheWholeMessagesResult) {
+  {
+    sys::AesKey key;
+    if (!sys::StartGcmPieces(true, key, Bytes(12).data(), nullptr, 0))
+      GTEST_SKIP() << "this system takes a message only whole";
+  }
+  const std::size_t splits[] = {1, 13, 16, 17, 64};
+  for (const TGcmVector& v : GcmVectors) {
+    for (std::size_t split : splits) {
+      SCOPED_TRACE(std::string(v.Name) + ", pieces of " + std::to_string(split));
+      sys::AesKey key;
+      SetKey(key, FromHex(v.Key));
+      const Bytes nonce = FromHex(v.Nonce), plain = FromHex(v.Plain), aad = FromHex(v.Aad),
+                  sealed = FromHex(v.Sealed), tag = FromHex(v.Tag);
+      for (bool seal : {true, false}) {
+        auto pieces = sys::StartGcmPieces(seal, key, nonce.data(), aad.data(), aad.size());
+        ASSERT_TRUE(pieces);
+        Bytes data = seal ? plain : sealed;
+        ASSERT_TRUE(pieces->Next(data.data(), 0, data.data()));
+        for (std::size_t at = 0; at < data.size(); at += split) {
+          const std::size_t size = std::min(split, data.size() - at);
+          ASSERT_TRUE(pieces->Next(data.data() + at, size, data.data() + at));
+        }
+        Bytes endTag = seal ? Bytes(sys::GcmTagSize) : tag;
+        ASSERT_EQ(pieces->End(endTag.data()), sys::GcmOpened::Ok);
+        EXPECT_EQ(data, seal ? sealed : plain);
+        EXPECT_EQ(endTag, tag);
+      }
+      // A tag one bit off is refused at the end of the pieces.
+      auto pieces = sys::StartGcmPieces(false, key, nonce.data(), aad.data(), aad.size());
+      ASSERT_TRUE(pieces);
+      Bytes data = sealed;
+      for (std::size_t at = 0; at < data.size(); at += split)
+        ASSERT_TRUE(
+            pieces->Next(data.data() + at, std::min(split, data.size() - at), data.data() + at));
+      Bytes wrong = tag;
+      wrong[15] ^= 0x01;
+      EXPECT_EQ(pieces->End(wrong.data()), sys::GcmOpened::TagMismatch);
+    }
   }
 }
 
