@@ -12,7 +12,6 @@
 #include "files/FileSink.h"
 #include "files/FileStream.h"
 #include "files/LittleEndian.h"
-#include "files/MemoryStream.h"
 #include "files/NativeFormat.h"
 #include "files/Progress.h"
 #include "files/Sealed.h"
@@ -116,8 +115,12 @@ int ReadNote(std::istream& in, std::uint32_t length, bool enciphered, const TCip
   return StatusOk;
 }
 
-// `added` is the note, once it is in the file's notes.
-int AddReadNote(TVelFile& file, TPendingNote& read, const TVelNote*& added) {
+// Notes of a sealed file read while its body is still being deciphered:
+// they go to the file's notes, in file order, only once the tag verifies.
+using TStagedNotes = std::vector<std::unique_ptr<TVelNote>>;
+
+// `added` is the note, once it is in the file's notes, or in `staged`.
+int AddReadNote(TVelFile& file, TPendingNote& read, TStagedNotes* staged, const TVelNote*& added) {
   const std::uint16_t titleLength = read.TitleLength;
   const std::uint16_t textLength = read.TextLength;
   // The setters end title and text at their first NUL: no second look here.
@@ -132,14 +135,22 @@ int AddReadNote(TVelFile& file, TPendingNote& read, const TVelNote*& added) {
        Crc32(0, read.Body.Data(), read.Body.Length()) != read.Crc))
     return StatusDamaged;
   added = note.get();
+  if (staged) {
+    // Where the document would be full, as the plain reader finds it.
+    if (file.Notes->Count() + staged->size() >= TNoteArray::MaxNotes) return StatusDocumentFull;
+    staged->push_back(std::move(note));
+    return StatusOk;
+  }
   if (file.Notes->Add(note) < 0) return StatusDocumentFull;
   return StatusOk;
 }
 
 // The records after the header, up to the end record: those of a plain or
 // compatible file, or the inner records of a sealed one (`sealed`), which
-// must not announce encryption of their own.
-int ReadRecords(TVelFile& file, std::istream& in, TUProgress& progress, bool sealed) {
+// must not announce encryption of their own; their notes go to `staged`.
+int ReadRecords(TVelFile& file, std::istream& in, TUProgress& progress,
+                TStagedNotes* staged = nullptr) {
+  const bool sealed = staged != nullptr;
   TCipher cipher;
   bool enciphered = false;
   std::uint32_t count = 0;
@@ -160,7 +171,7 @@ int ReadRecords(TVelFile& file, std::istream& in, TUProgress& progress, bool sea
     pending = 0;
     for (std::size_t i = 0; i < added; ++i) {
       const TVelNote* note = nullptr;
-      const int status = AddReadNote(file, batch[i], note);
+      const int status = AddReadNote(file, batch[i], staged, note);
       if (status != StatusOk) return status;
       if (!batch[i].Enciphered) plainNotes.push_back(note);
       progress.Update(++count);
@@ -253,20 +264,31 @@ int ReadRecords(TVelFile& file, std::istream& in, TUProgress& progress, bool sea
   }
 }
 
-// A sealed file, from its first byte: the structure, the password, the
-// tag, then the inner records.
+// A sealed file, from its first byte: the structure, the password, then
+// the inner records, read as they are deciphered. Nothing of them reaches
+// the file, its notes or its information, unless the tag verifies.
 int ReadSealedNotes(TVelFile& file, std::istream& in, TUProgress& progress) {
   file.Encrypted = true;
   file.Level = TEncryptionLevel::Strong;
+  TVelFile inner(file.Notes, file.Parent);
+  TStagedNotes staged;
   TSealedReader reader;
-  const int status = ReadSealed(in, file.Parent, reader, file.SealKey);
-  if (status != StatusOk) {
+  const int status = ReadSealed(in, file.Parent, reader, file.SealKey, [&](std::istream& records) {
+    return ReadRecords(inner, records, progress, &staged);
+  });
+  if (!reader.Authentic()) {
     file.SealRefused = reader.Refused();
     return status;
   }
-  TUMemoryInBuf inner(reader.Inner(), reader.InnerSize());
-  std::istream innerIn(&inner);
-  return ReadRecords(file, innerIn, progress, true);
+  file.Reserved = inner.Reserved;
+  file.DocTitle = std::move(inner.DocTitle);
+  file.Created = inner.Created;
+  file.Saved = inner.Saved;
+  file.SaveCount = inner.SaveCount;
+  // Notes read before a fault are the file's as well, as in a plain file.
+  for (std::unique_ptr<TVelNote>& note : staged)
+    if (file.Notes->Add(note) < 0) return StatusDocumentFull;
+  return status;
 }
 
 // The records a version-5 writer emits after its header, the notes
@@ -385,7 +407,7 @@ int ReadNotes(TVelFile& file, const std::string& name) {
 
   TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_NOTES_READ), 0);
   if (version == SealedFile::Version) return ReadSealedNotes(file, *in, progress);
-  return ReadRecords(file, *in, progress, false);
+  return ReadRecords(file, *in, progress);
 }
 
 int WriteNotes(TVelFile& file, const std::string& name) {
@@ -400,18 +422,14 @@ int WriteNotes(TVelFile& file, const std::string& name) {
   progress.Update(0);
 
   if (sealed) {
-    // The body is the plain file's records, sealed as one in place.
-    TBuffer inner;
+    // The body is the plain file's records, sealed as one message.
     const std::uint64_t innerSize =
         PlainRecordsSize(*file.Notes, Clamped(file.DocTitle.size(), MaxDocTitle));
-    if (innerSize > 0xFFFFFFFFu - sys::GcmTagSize ||
-        !inner.Reserve(static_cast<std::uint32_t>(innerSize)))
-      return StatusWriteError;
-    TUBufferOutBuf innerBuf(inner);
-    std::ostream innerOut(&innerBuf);
-    const int status = WriteRecords(file, innerOut, false, progress);
+    if (innerSize > 0xFFFFFFFFu - sys::GcmTagSize) return StatusWriteError;
+    const int status = WriteSealed(
+        *out, file.SealKey, static_cast<std::uint32_t>(innerSize),
+        [&](std::ostream& inner) { return WriteRecords(file, inner, false, progress); });
     if (status != StatusOk) return status;
-    if (WriteSealed(*out, file.SealKey, inner) != StatusOk) return StatusWriteError;
   } else {
     unsigned char header[HeaderSize];
     PutU16(header, NativeFile::Magic);

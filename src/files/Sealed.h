@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -106,38 +107,72 @@ bool IsSealParametersHeader(const unsigned char* bytes);
 // or cipher fails or a write fails; the caller flushes `out`.
 int WriteSealed(std::ostream& out, const TSealKey& key, TBuffer& inner);
 
+// Writes the inner records to the stream it is given; a status.
+using TInnerWriter = std::function<int(std::ostream& inner)>;
+
+// The same file, with the inner records written by `writeInner`, which
+// must write exactly `innerSize` bytes. Where the system takes the cipher
+// in pieces, each piece is enciphered and written while `writeInner`
+// writes the next, and the records are never held whole. `writeInner`'s
+// status when it fails, else as above.
+int WriteSealed(std::ostream& out, const TSealKey& key, std::uint32_t innerSize,
+                const TInnerWriter& writeInner);
+
+// Reads the inner records from the stream it is given; a status.
+using TInnerReader = std::function<int(std::istream& inner)>;
+
 // A sealed file read in two steps, so that the password is asked only for
 // a file whose structure is sound.
 class TSealedReader {
 public:
-  // Reads the file from its first byte to its last and checks its
-  // structure: the header, the parameters (KDF, iteration count), the
-  // records in their order and nothing after the end record. 0; 3 for any
-  // fault; 5 when the body cannot be held in memory.
+  // Checks the file's structure from its first byte to its last: the
+  // header, the parameters (KDF, iteration count), the records in their
+  // order and nothing after the end record. The body is not read: `in` is
+  // left at its first byte, for ReadBody. 0; 3 for any fault.
+  int ReadStructure(std::istream& in);
+  // The body's bytes, after ReadStructure: 0; 3 when the file ends early,
+  // 5 when the body cannot be held in memory.
+  int ReadBody(std::istream& in);
+  // Both.
   int Read(std::istream& in);
   const TSealParameters& Parameters() const { return Params; }
   // Checks the tag with `key` and deciphers the body in place: 0; 9 when
   // the tag does not verify, 5 when the system cannot decipher; after a
   // failure nothing of the body is left.
   int Open(const TSealKey& key);
+  // As Open, while `readInner` reads the inner records: where the system
+  // takes the cipher in pieces, it reads each piece as soon as it is
+  // deciphered, before the tag is checked, so whatever it makes of them
+  // must stay unused unless Authentic() afterwards. 9 or 5 as Open, over
+  // whatever `readInner` gave; else `readInner`'s status.
+  int Open(const TSealKey& key, const TInnerReader& readInner);
   // The inner records, once Open succeeded; nothing before.
   const char* Inner() const { return Opened ? Body.Data() : nullptr; }
   std::uint32_t InnerSize() const { return Opened ? Body.Length() - sys::GcmTagSize : 0; }
+  // The tag verified: the inner records are the writer's.
+  bool Authentic() const { return Opened; }
   // Open found a tag that does not verify: a wrong password, or a changed file.
   bool Refused() const { return TagRefused; }
 
 private:
+  int Opening(sys::GcmOpened result);
+  int OpenInPieces(sys::GcmPieces& pieces, const TInnerReader& readInner);
+
   unsigned char Aad[SealedFile::AadSize] = {};
   TSealParameters Params;
   TBuffer Body;  // ciphertext and tag, then the inner records
+  std::uint32_t BodySize = 0;
   bool Structured = false;
+  bool Loaded = false;
   bool Opened = false;
   bool TagRefused = false;
 };
 
 // The whole read of a sealed file: its structure, then the password from
-// `sink` (none or empty: 9), the key and the tag. On success `key` is the
-// key to write the document with again: the file's own when the file has
-// the writers' iteration count, else one with a fresh salt at that count.
-// The password is wiped before this returns.
-int ReadSealed(std::istream& in, TUFileSink* sink, TSealedReader& reader, TSealKey& key);
+// `sink` (none or empty: 9), the key, derived while the body is read, and
+// the tag; with `readInner`, the inner records go to it as Open describes.
+// On success `key` is the key to write the document with again: the file's
+// own when the file has the writers' iteration count, else one with a
+// fresh salt at that count. The password is wiped before this returns.
+int ReadSealed(std::istream& in, TUFileSink* sink, TSealedReader& reader, TSealKey& key,
+               const TInnerReader& readInner = nullptr);

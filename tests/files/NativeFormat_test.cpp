@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -831,6 +832,17 @@ protected:
     return ReadBytes(Dir.File("sealed.vel"));
   }
 
+  // What the plain writer writes after its header for the same notes and
+  // properties: the body a sealed file seals.
+  std::string PlainRecords(const TNoteList& content) {
+    TNoteArray notes;
+    Fill(notes, content);
+    TVelFile plain(&notes);
+    FillProperties(plain);
+    EXPECT_EQ(WriteNotes(plain, Dir.File("plain.vel")), StatusOk);
+    return ReadBytes(Dir.File("plain.vel")).substr(6);
+  }
+
   static void FillProperties(TVelFile& file) {
     file.DocTitle = "Sealed notes";
     file.Reserved = 7;
@@ -872,12 +884,7 @@ TEST_F(SealedNative, RoundTripSealsThePlainRecords) {
   EXPECT_EQ(sealed.find("Sealed notes"), std::string::npos) << "document title in clear";
 
   // The body is what the plain writer writes after its header.
-  TNoteArray notes;
-  Fill(notes, content);
-  TVelFile plain(&notes);
-  FillProperties(plain);
-  ASSERT_EQ(WriteNotes(plain, Dir.File("plain.vel")), StatusOk);
-  EXPECT_TRUE(InnerOf(sealed) == ReadBytes(Dir.File("plain.vel")).substr(6));
+  EXPECT_TRUE(InnerOf(sealed) == PlainRecords(content));
 
   RecordingSink sink;
   sink.Passwords = {"pw"};
@@ -898,6 +905,8 @@ TEST_F(SealedNative, RoundTripSealsThePlainRecords) {
 
   // The key the read left writes the document again without the password:
   // the same salt, a new nonce, and the password still opens it.
+  TNoteArray notes;
+  Fill(notes, content);
   TVelFile again(&notes);
   again.Encrypted = true;
   again.Level = TEncryptionLevel::Strong;
@@ -1049,6 +1058,96 @@ TEST_F(SealedNative, IterationCountsOutsideTheRangeAreRefusedUnasked) {
 }
 
 // The files both builds wrote (see Sealed_test.cpp), read as documents.
+// A document of several megabytes goes through the cipher in many pieces,
+// read and written beside it. What is read from a piece before the tag is
+// checked must come to nothing when the tag fails, however late the change.
+TEST_F(SealedNative, ALargeDocumentComesBackWholeAndOnlyWithItsTag) {
+  const TNoteList content = ManyNotes(900, 3);
+  const std::string sealed = WriteSealedFile(content);
+  ASSERT_GT(sealed.size(), 2000000u);  // several pieces
+  EXPECT_TRUE(InnerOf(sealed) == PlainRecords(content));
+
+  struct TCase {
+    const char* Name;
+    std::size_t ChangedByte;  // ~0: none
+    int Status;
+  };
+  const std::size_t tagAt = sealed.size() - 8 - 16;
+  const TCase cases[] = {
+      {"unchanged", ~std::size_t(0), StatusOk},
+      {"first piece", SealedFile::AadSize + 8 + 100, StatusBadPassword},
+      {"middle", sealed.size() / 2, StatusBadPassword},
+      {"last ciphertext byte", tagAt - 1, StatusBadPassword},
+      {"tag", tagAt + 7, StatusBadPassword},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string image = sealed;
+    if (c.ChangedByte != ~std::size_t(0)) image[c.ChangedByte] = char(image[c.ChangedByte] ^ 0x20);
+    RecordingSink sink;
+    sink.Passwords = {"pw"};
+    TVelFile fields(nullptr);
+    const ReadResult result = ReadImage(Dir, image, &sink, &fields);
+    EXPECT_EQ(result.Status, c.Status);
+    if (c.Status == StatusOk) {
+      EXPECT_TRUE(result.Notes == content);
+      EXPECT_EQ(fields.DocTitle, "Sealed notes");
+    } else {
+      EXPECT_TRUE(result.Notes.empty());
+      EXPECT_EQ(fields.DocTitle, "") << "information from an unverified body";
+      EXPECT_EQ(fields.SaveCount, 0u);
+      EXPECT_FALSE(fields.SealKey.HasKey());
+    }
+  }
+}
+
+// Damage inside a sealed body whose tag verifies is read as in a plain
+// file: the notes before it stay. With the tag failing as well, nothing does.
+TEST_F(SealedNative, DamageEarlyInALargeBodyKeepsTheNotesBeforeIt) {
+  std::string inner = Properties() + DocInfo(3, 0, 5, 6, 7, "Long");
+  inner += Note("A", std::string(1000, 'a')) + Record(1002, NoteBody("B", "b", 1));
+  // Notes after the damage, far into later pieces, are never reached.
+  for (int i = 0; i < 400; ++i) inner += Note("C", std::string(4000, 'c'));
+  inner += End();
+  const std::string image = SealedImage(inner);
+  for (const bool tagChanged : {false, true}) {
+    SCOPED_TRACE(tagChanged ? "tag changed" : "tag good");
+    std::string file = image;
+    if (tagChanged) file[file.size() - 9] = char(file[file.size() - 9] ^ 1);
+    RecordingSink sink;
+    sink.Passwords = {"pw"};
+    const ReadResult result = ReadImage(Dir, file, &sink);
+    EXPECT_EQ(result.Status, tagChanged ? StatusBadPassword : StatusDamaged);
+    const TNoteList expected = tagChanged ? TNoteList{} : TNoteList{{"A", std::string(1000, 'a')}};
+    EXPECT_EQ(result.Notes, expected);
+  }
+}
+
+// A full document stops where the plain reader stops, and only a verified
+// file adds its notes to those held.
+TEST_F(SealedNative, ADocumentFullStopsAtTheSameNote) {
+  std::string inner = Properties() + DocInfo(0, 0, 5, 6, 7, "Full");
+  for (int i = 0; i < 40; ++i) inner += Note("N" + std::to_string(i), "n");
+  inner += End();
+  const std::string path = Dir.File("full.vel");
+  WriteBytes(path, SealedImage(inner));
+  TNoteArray notes;
+  for (unsigned i = 0; notes.Count() < TNoteArray::MaxNotes - 10; ++i) {
+    auto note = std::make_unique<TVelNote>("held " + std::to_string(i), "");
+    ASSERT_GE(notes.Add(note), 0);
+  }
+  RecordingSink sink;
+  sink.Passwords = {"pw"};
+  TVelFile file(&notes, &sink);
+  EXPECT_EQ(ReadNotes(file, path), StatusDocumentFull);
+  EXPECT_EQ(notes.Count(), TNoteArray::MaxNotes);
+  std::set<std::string> added;
+  for (unsigned i = 0; i < notes.Count(); ++i)
+    if (notes.At(i)->Title[0] == 'N') added.insert(notes.At(i)->Title);
+  EXPECT_EQ(added,
+            (std::set<std::string>{"N0", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9"}));
+}
+
 TEST_F(SealedNative, BothBuildsFilesOpenAsDocuments) {
   SetSealIterationsForTesting(StandardSealIterations);
   for (const char* name : {"sealed-posix.vel", "sealed-win32.vel"}) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -287,6 +289,163 @@ TEST_F(Sealed, TheWriterFailsWithoutAKeyOrAWritableStream) {
   EXPECT_EQ(WriteSealed(good, none, inner), StatusWriteError);
   std::ostream broken(nullptr);
   EXPECT_EQ(WriteSealed(broken, key, inner), StatusWriteError);
+}
+
+// Takes `room` bytes, then fails every write: a disk that fills up.
+class TFillingBuf : public std::streambuf {
+public:
+  explicit TFillingBuf(std::size_t room) : Room(room) {}
+  std::string Taken;
+
+protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    const std::size_t take = std::min<std::size_t>(std::size_t(count), Room - Taken.size());
+    Taken.append(bytes, take);
+    return std::streamsize(take);
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+
+private:
+  std::size_t Room;
+};
+
+// The writer that takes the records from a function, in pieces where the
+// system allows: the same file as the whole writer's, and every failure
+// of the function, of the count it announced or of the stream is reported.
+TEST_F(Sealed, TheRecordsWrittenAsTheyComeGiveTheSameFile) {
+  std::string large;
+  for (int i = 0; large.size() < 1500000; ++i) large += std::to_string(i) + " records; ";
+  TSealKey key;
+  ASSERT_TRUE(key.SetPassword("secret"));
+  struct TCase {
+    const char* Name;
+    std::string Inner;
+    std::int64_t Announced;  // -1: the size of Inner
+    int WriterStatus;
+    std::size_t Room;  // what the output takes
+    int Status;
+  };
+  const std::size_t all = std::size_t(-1);
+  const TCase cases[] = {
+      {"small", InnerRecords(), -1, StatusOk, all, StatusOk},
+      {"empty", "", -1, StatusOk, all, StatusOk},
+      {"many pieces", large, -1, StatusOk, all, StatusOk},
+      {"fewer bytes than announced", large, std::int64_t(large.size()) + 1, StatusOk, all,
+       StatusWriteError},
+      {"more bytes than announced", large, std::int64_t(large.size()) - 1, StatusOk, all,
+       StatusWriteError},
+      {"the records' writer fails", large, -1, StatusDocumentFull, all, StatusDocumentFull},
+      {"the disk fills up early", large, -1, StatusOk, 1000, StatusWriteError},
+      {"the disk fills up late", large, -1, StatusOk, large.size() - 10, StatusWriteError},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFillingBuf buf(c.Room);
+    std::ostream out(&buf);
+    const auto announced =
+        std::uint32_t(c.Announced < 0 ? std::int64_t(c.Inner.size()) : c.Announced);
+    const int status = WriteSealed(out, key, announced, [&](std::ostream& inner) {
+      // Written as a record writer does: in pieces of every size.
+      for (std::size_t at = 0, step = 1; at < c.Inner.size(); at += step, step = step * 3 % 7919)
+        inner.write(c.Inner.data() + at, std::streamsize(std::min(step, c.Inner.size() - at)));
+      return inner ? c.WriterStatus : StatusWriteError;
+    });
+    EXPECT_EQ(status, c.Status);
+    if (c.Status != StatusOk) continue;
+    const std::string& file = buf.Taken;
+    EXPECT_EQ(file.size(), 6 + 8 + 34 + 8 + c.Inner.size() + 16 + 8);
+    EXPECT_EQ(Open(file, "secret").Inner, c.Inner);
+    // Sealing the same records whole with the file's nonce gives its bytes.
+    std::string whole = c.Inner;
+    unsigned char tag[sys::GcmTagSize];
+    ASSERT_TRUE(sys::SealAesGcm(key.Key(), reinterpret_cast<const unsigned char*>(&file[NonceAt]),
+                                file.data(), SealedFile::AadSize, whole.data(), whole.size(),
+                                &whole[0], tag));
+    EXPECT_TRUE(file.substr(CipherAt, whole.size()) == whole);
+    EXPECT_EQ(file.substr(CipherAt + whole.size(), 16),
+              std::string(reinterpret_cast<const char*>(tag), 16));
+  }
+}
+
+// The reader given a function gets the inner records as a stream it may
+// read, skip through and leave early; its status stands only when the tag
+// verifies.
+TEST_F(Sealed, TheRecordsReadAsTheyAreDecipheredCountOnlyWithTheTag) {
+  std::string large;
+  for (int i = 0; large.size() < 1500000; ++i) large += std::to_string(i) + " records; ";
+  TSealKey key;
+  ASSERT_TRUE(key.SetPassword("secret"));
+  TBuffer buffer;
+  ASSERT_TRUE(buffer.Append(large.data(), std::uint32_t(large.size())));
+  std::ostringstream sealed;
+  ASSERT_EQ(WriteSealed(sealed, key, buffer), StatusOk);
+  const std::string file = sealed.str();
+
+  struct TCase {
+    const char* Name;
+    bool ChangeLastByte;
+    std::function<int(std::istream&, std::string&)> Read;
+    int Status;
+    std::string Got;  // what the function read, when the tag verifies
+  };
+  auto readWhole = [](std::istream& in, std::string& got) {
+    std::ostringstream all;
+    all << in.rdbuf();
+    got = all.str();
+    return StatusOk;
+  };
+  auto leaveEarly = [](std::istream& in, std::string& got) {
+    got.resize(5);
+    in.read(&got[0], 5);
+    return StatusDamaged;
+  };
+  const TCase cases[] = {
+      {"read whole", false, readWhole, StatusOk, large},
+      {"skipped through",
+       false,
+       [&](std::istream& in, std::string& got) {
+         // Past several pieces, back, and to the last byte; then past the end.
+         char byte = 0;
+         for (std::streamoff at :
+              {std::streamoff(900000), std::streamoff(10), std::streamoff(large.size() - 1)}) {
+           in.seekg(at);
+           if (!in.get(byte)) return StatusReadError;
+           got += byte;
+         }
+         if (in.get(byte)) return StatusReadError;
+         in.clear();
+         in.seekg(std::streamoff(large.size()) + 1);
+         return in.fail() ? StatusOk : StatusReadError;
+       },
+       StatusOk,
+       {large[900000], large[10], large.back()}},
+      {"left early", false, leaveEarly, StatusDamaged, large.substr(0, 5)},
+      {"left early, tag failing", true, leaveEarly, StatusBadPassword, ""},
+      {"read whole, tag failing", true, readWhole, StatusBadPassword, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string image = file;
+    if (c.ChangeLastByte) image[image.size() - 8 - 17] ^= 0x04;
+    RecordingSink sink;
+    sink.Passwords = {"secret"};
+    std::istringstream in(image);
+    TSealedReader reader;
+    TSealKey opened;
+    std::string got;
+    const int status = ReadSealed(in, &sink, reader, opened,
+                                  [&](std::istream& inner) { return c.Read(inner, got); });
+    EXPECT_EQ(status, c.Status);
+    EXPECT_EQ(reader.Authentic(), c.Status != StatusBadPassword);
+    EXPECT_EQ(opened.HasKey(), reader.Authentic());
+    if (reader.Authentic()) {
+      EXPECT_TRUE(got == c.Got);
+    }
+  }
 }
 
 // Files written by the Linux build (OpenSSL) and by the Windows build (CNG),
