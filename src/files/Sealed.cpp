@@ -604,12 +604,13 @@ int ReadSealed(std::istream& in, TUFileSink* sink, TSealedReader& reader, TSealK
     WipeString(password);
     return StatusBadPassword;
   }
-  // The derivation takes far longer than reading the body, and needs none of it.
+  // The derivation takes far longer than reading the body, and needs none
+  // of it: where that saves time, the body is read meanwhile.
   TSealKey fileKey;
   bool derived = false;
   auto derive = [&] { derived = fileKey.Derive(password, reader.Parameters()); };
   auto read = [&] { status = reader.ReadBody(in); };
-  if (!RunBeside(derive, read)) {
+  if (!sys::DeriveBesideReads() || !RunBeside(derive, read)) {
     derive();
     read();
   }

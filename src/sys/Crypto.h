@@ -52,6 +52,12 @@ GcmOpened OpenAesGcm(const AesKey& key, const unsigned char* nonce, const void* 
                      std::size_t aadSize, const void* sealed, std::size_t size,
                      const unsigned char* tag, void* plain);
 
+// Whether a key derivation on a thread of its own, beside file reads on
+// the calling thread, finishes sooner than one after them: on Linux it
+// hides the reads. The Windows build, measured under Wine, derives some
+// 40 ms (8 %) slower beside a read than alone, more than the read takes.
+bool DeriveBesideReads();
+
 // One AES-256-GCM message taken in pieces, in order: the same ciphertext
 // and tag as SealAesGcm and OpenAesGcm give for the whole, but the caller
 // can work on one piece while the system works on the next. Nothing an

@@ -126,6 +126,10 @@ GcmOpened OpenAesGcm(const AesKey& key, const unsigned char* nonce, const void* 
   return result;
 }
 
+bool DeriveBesideReads() {
+  return true;
+}
+
 std::unique_ptr<GcmPieces> StartGcmPieces(bool seal, const AesKey& key, const unsigned char* nonce,
                                           const void* aad, std::size_t aadSize) {
   Context context = StartGcm(seal, key, nonce, aad, aadSize);

@@ -142,6 +142,10 @@ GcmOpened OpenAesGcm(const AesKey& key, const unsigned char* nonce, const void* 
   return result;
 }
 
+bool DeriveBesideReads() {
+  return false;
+}
+
 // CNG takes a message in pieces with BCRYPT_AUTH_MODE_CHAIN_CALLS_FLAG, but
 // Wine, where this build is tested, does not chain the calls: each piece
 // would be a message of its own. A path we cannot test stays out of the
