@@ -169,7 +169,8 @@ private:
 };
 
 // The whole read of a sealed file: its structure, then the password from
-// `sink` (none or empty: 9), the key, derived while the body is read, and
+// `sink` (none or empty: 9), the body and the key, derived beside the
+// body's read where the system gains by that (sys::DeriveBesideReads), and
 // the tag; with `readInner`, the inner records go to it as Open describes.
 // On success `key` is the key to write the document with again: the file's
 // own when the file has the writers' iteration count, else one with a
