@@ -1,8 +1,8 @@
 // The costs of the sealed format: the key derivation at the writers'
 // iteration count, and sealing and opening the records of the 8000-note
 // benchmark document (about 32 MB) in memory, by the cipher alone and by
-// the sealed writer and reader, beside writing and reading the same
-// document unsealed in the same run. Every benchmark is repeated;
+// the sealed writer and reader as a save and an open run them, beside
+// writing and reading the same document unsealed in the same run. Every benchmark is repeated;
 // the summary gives medians and the spread of the repetitions.
 //
 //   vel_sealbench [benchmark options]
@@ -151,29 +151,41 @@ void BM_OpenCipher(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCipher)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(Repetitions);
 
-// The whole sealed writer, into a stream that keeps nothing.
+// The whole sealed writer as a save runs it, the records written to it as
+// they come, into a stream that keeps nothing.
 void BM_WriteSealed(benchmark::State& state) {
-  TBuffer inner;
-  if (!inner.Append(InnerRecords().data(), std::uint32_t(InnerRecords().size())))
-    state.SkipWithError("no memory");
+  const std::string& records = InnerRecords();
   TDiscardBuf discard;
   std::ostream out(&discard);
   for (auto _ : state)
-    if (WriteSealed(out, Key(), inner) != StatusOk) state.SkipWithError("the writer failed");
-  state.SetBytesProcessed(state.iterations() * std::int64_t(InnerRecords().size()));
+    if (WriteSealed(out, Key(), std::uint32_t(records.size()), [&](std::ostream& inner) {
+          inner.write(records.data(), std::streamsize(records.size()));
+          return inner ? StatusOk : StatusWriteError;
+        }) != StatusOk)
+      state.SkipWithError("the writer failed");
+  state.SetBytesProcessed(state.iterations() * std::int64_t(records.size()));
 }
 BENCHMARK(BM_WriteSealed)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(Repetitions);
 
-// The whole sealed reader, from the file's bytes in memory: it copies them
-// into its own buffer as it would from the disk, then opens them.
+// The whole sealed reader as an open runs it, from the file's bytes in
+// memory: it copies them into its own buffer as it would from the disk,
+// then opens them while the records are taken as they are deciphered.
 void BM_ReadSealed(benchmark::State& state) {
   const std::string& file = SealedFile();
+  TDiscardBuf discard;
+  std::ostream kept(&discard);
   for (auto _ : state) {
     TMemoryInBuf bytes(file);
     std::istream in(&bytes);
     TSealedReader reader;
-    if (reader.Read(in) != StatusOk || reader.Open(Key()) != StatusOk ||
-        reader.InnerSize() != InnerRecords().size())
+    std::size_t taken = 0;
+    const int status =
+        reader.Read(in) != StatusOk ? StatusDamaged : reader.Open(Key(), [&](std::istream& inner) {
+          kept << inner.rdbuf();
+          taken = std::size_t(inner.tellg());
+          return StatusOk;
+        });
+    if (status != StatusOk || taken != InnerRecords().size())
       state.SkipWithError("the reader failed");
   }
   state.SetBytesProcessed(state.iterations() * std::int64_t(file.size()));
@@ -237,8 +249,11 @@ void PrintSummary(const std::map<std::string, TTimes>& times) {
                 t.Max() * 1e3);
   auto has = [&](const char* name) { return times.count(name) != 0; };
   const double megabytes = double(InnerRecords().size()) / 1e6;
-  // What sealing adds to a save or an open besides the derivation: the
-  // cipher alone, and the whole sealed path in memory as the most it adds.
+  // What sealing costs on its own beside a save or an open, besides the
+  // derivation: the cipher alone, and the whole sealed path in memory. A
+  // save or an open runs the cipher beside the records, so these are the
+  // most sealing adds; what it really adds, and the budget, are judged on
+  // the whole open and save by vel_sealed_bench.
   const struct {
     const char* Sealed;
     const char* Plain;
@@ -249,15 +264,16 @@ void PrintSummary(const std::map<std::string, TTimes>& times) {
       {"BM_OpenCipher", "BM_ReadPlain", "open, the cipher and tag"},
       {"BM_ReadSealed", "BM_ReadPlain", "open, the sealed reader from memory"},
   };
-  std::printf("  Against the unsealed save and open of the same %.1f MB (budget: 20 %%):\n",
-              megabytes);
+  std::printf(
+      "  On its own, against the unsealed save and open of the same %.1f MB (at most what\n"
+      "  sealing adds; vel_sealed_bench judges the 20 %% budget on the whole open and save):\n",
+      megabytes);
   for (const auto& pair : pairs) {
     if (!has(pair.Sealed) || !has(pair.Plain)) continue;
     const double added = times.at(pair.Sealed).Median();
     const double plain = times.at(pair.Plain).Median();
-    std::printf("    %-36s adds %5.1f ms to %5.1f ms: %3.0f %% (%s)\n", pair.What, added * 1e3,
-                plain * 1e3, 100 * added / plain,
-                added <= 0.2 * plain ? "within 20 %" : "over 20 %");
+    std::printf("    %-36s %5.1f ms beside %5.1f ms: %3.0f %%\n", pair.What, added * 1e3,
+                plain * 1e3, 100 * added / plain);
   }
   if (has("BM_DeriveKey"))
     std::printf(
