@@ -108,6 +108,22 @@ TEST(SimpleSearchString, Find) {
       // Forwards an occurrence that begins inside a rejected one still counts.
       {"a-a", "a-a-ab", 0, Word, 0},
       {"a a", "ba a a", 0, Word, 3},
+      // Backwards, a rejected occurrence is the new start: only occurrences
+      // lying wholly before it are tried.
+      {"cat", "concat cat", 10, Word | Back, 7},
+      {"cat", "cat concat", 10, Word | Back, 0},
+      {"cat", "cat cats", 8, Word | Back, 0},
+      {"cat", "cats", 4, Word | Back, -1},
+      {"cat", "cat cat", 6, Word | Back, 0},  // the start cuts the second one short
+      {"CAT", "cat concat", 10, Word | Back | Ic, 0},
+      {"ab", "ab xab xab xab", 14, Word | Back, 0},  // several rejected in a row
+      // An occurrence overlapping the rejected one is passed over with it...
+      {"a a", "a a ab", 6, Word | Back, -1},
+      {"A A", "a a aB", 6, Word | Back | Ic, -1},
+      {"a-a", "a-a-ab", 6, Word | Back, -1},
+      // ... and the search goes on before it.
+      {"a a", "a a a ab", 8, Word | Back, 0},
+      {"aa", "aa aaa", 6, Word | Back, 0},
   };
   for (const auto& c : cases) {
     TUSimpleSearchString search(c.Pattern);
@@ -118,40 +134,6 @@ TEST(SimpleSearchString, Find) {
       EXPECT_EQ(search.LastMatch(),
                 c.Text.substr(static_cast<std::size_t>(c.Expected), search.SearchText().size()));
     }
-  }
-}
-
-// Backwards, a rejected occurrence is the new start: only occurrences lying
-// wholly before it are tried, so one that overlaps it is never found.
-TEST(SimpleSearchString, BackwardWholeWords) {
-  enum : unsigned { Ic = SearchIgnoreCase, Back = SearchBackward, Word = SearchWholeWords };
-  const struct {
-    const char* Pattern;
-    std::string Text;
-    int Start;
-    unsigned Flags;
-    int Expected;
-  } cases[] = {
-      {"cat", "concat cat", 10, Word | Back, 7},
-      {"cat", "cat concat", 10, Word | Back, 0},
-      {"cat", "cat cats", 8, Word | Back, 0},
-      {"cat", "cats", 4, Word | Back, -1},
-      {"cat", "cat cat", 6, Word | Back, 0},  // the start cuts the second one short
-      {"CAT", "cat concat", 10, Word | Back | Ic, 0},
-      // An occurrence overlapping the rejected one is passed over with it.
-      {"a a", "a a ab", 6, Word | Back, -1},
-      {"A A", "a a aB", 6, Word | Back | Ic, -1},
-      {"a-a", "a-a-ab", 6, Word | Back, -1},
-      // ... and the search goes on before it.
-      {"a a", "a a a ab", 8, Word | Back, 0},
-      {"aa", "aa aaa", 6, Word | Back, 0},
-      // Several rejected in a row.
-      {"ab", "ab xab xab xab", 14, Word | Back, 0},
-  };
-  for (const auto& c : cases) {
-    TUSimpleSearchString search(c.Pattern);
-    EXPECT_EQ(search.Find(c.Text, c.Start, c.Flags), c.Expected)
-        << "'" << c.Pattern << "' in '" << c.Text << "' from " << c.Start << " flags " << c.Flags;
   }
 }
 
