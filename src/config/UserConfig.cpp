@@ -137,6 +137,7 @@ void ReadSearch(TUConfigKey& key, TSearchConfig& search) {
 }
 
 void WriteSearch(TUConfigKey& key, const TSearchConfig& search) {
+  if (search.SawEncryptedDocument) return;
   search.FindHistory.Save(key, IDS_KEY_FIND);
   search.ReplaceHistory.Save(key, IDS_KEY_REPLACE);
   key.SetString(IDS_KEY_GOTO_STRING, search.GotoText);

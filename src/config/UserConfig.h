@@ -91,6 +91,11 @@ struct TSearchConfig {
   bool IgnoreCase = true;
   std::string GotoText;
   bool ReplaceAll = false;
+  // Set once an encrypted document was open in this run; never stored.
+  // What was searched for, replaced with or gone to may then be that
+  // document's secrets, so the histories and the Goto text of such a run
+  // stay in memory and the store keeps what it held before.
+  bool SawEncryptedDocument = false;
 
   void ResetOptions();
 };
@@ -121,5 +126,7 @@ using TMoreSettings = std::function<void(TUConfigKey& key)>;
 // options are reset to their defaults.
 void LoadSettings(const TConfigKeyOpener& openKey, bool metricLocale,
                   const TMoreSettings& loadMore = nullptr);
-// Writes every setting except "Ignore-CRC"; unset fonts are not written.
+// Writes every setting except "Ignore-CRC"; unset fonts are not written,
+// nor the search histories and Goto text of a run that saw an encrypted
+// document.
 void SaveSettings(const TConfigKeyOpener& openKey, const TMoreSettings& saveMore = nullptr);

@@ -1,5 +1,8 @@
 #include "search/SearchCommands.h"
 
+#include <algorithm>
+
+#include "model/VelNote.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 
@@ -99,7 +102,7 @@ void TSearchCommands::CmFind(TUSearchTarget& target, TUSearchUi& ui) {
   } else if (!Current->IsValid()) {
     ui.ShowError(IDS_INVALID_SEARCH_STRING, "", true);
   } else if (!FindNextBusy(target, ui)) {
-    ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
+    ui.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
   }
 }
 
@@ -107,7 +110,7 @@ void TSearchCommands::CmFindNext(TUSearchTarget& target, TUSearchUi& ui) {
   if (!HasSearchString())
     ui.ShowError(IDS_NO_SEARCH_STRING, "", true);
   else if (!FindNextBusy(target, ui))
-    ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
+    ui.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
 }
 
 void TSearchCommands::CmReplace(TUSearchTarget& target, TUSearchUi& ui) {
@@ -133,6 +136,7 @@ void TSearchCommands::CmReplace(TUSearchTarget& target, TUSearchUi& ui) {
 void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
   const bool backward = !Config.Forward;
   bool found = false;
+  bool tooLong = false;
   unsigned count = 0;
   // Without questions the whole walk is one wait; with them the cursor comes
   // back for each.
@@ -145,14 +149,19 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
     found = true;
     const std::string matched = Current->LastMatch();
     const std::string replacement = ReplacementText(Config.ReplaceText, matched);
-    const TReplaceAnswer answer =
-        Config.PromptOnReplace ? ui.AskReplace(matched, replacement) : TReplaceAnswer::Yes;
+    const TReplaceAnswer answer = Config.PromptOnReplace
+                                      ? ui.AskReplace(QuotedText(matched), QuotedText(replacement))
+                                      : TReplaceAnswer::Yes;
     if (answer == TReplaceAnswer::Cancel) break;
     if (answer == TReplaceAnswer::Yes) {
       int start = 0;
       int end = 0;
       target.GetSelection(start, end);
-      if (!target.ReplaceSelection(replacement)) break;
+      if (!target.ReplaceSelection(replacement)) {
+        // The match stays selected, to show where the walk stopped.
+        tooLong = true;
+        break;
+      }
       ++count;
       if (backward) {
         // Searching on from before the new text keeps it from being found
@@ -171,7 +180,8 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
     target.EndQuietWalk();
     ui.ShowBusy(false);
   }
-  if (!found) ui.ShowError(IDS_TEXT_NOT_FOUND, Current->Pattern(), true);
+  if (!found) ui.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
+  if (tooLong) ui.ShowError(IDS_REPLACEMENT_TOO_LONG, std::to_string(TVelNote::MaxText), true);
   if (Config.ReplaceAll && !Config.PromptOnReplace) ui.ShowInformation(ReplacementsMadeText(count));
 }
 
@@ -198,7 +208,18 @@ std::string ReplacementText(const std::string& replaceText, const std::string& m
       i += length;
     }
   }
-  return result + TUSimpleSearchString::ProcessEscapes(stretch);
+  result += TUSimpleSearchString::ProcessEscapes(stretch);
+  // A note holds no NUL, and the editor would end the text there: the new
+  // text ends at the first one that an escape ("\x00") made.
+  const std::size_t nul = result.find('\0');
+  if (nul != std::string::npos) result.resize(nul);
+  return result;
+}
+
+std::string QuotedText(const std::string& text) {
+  const std::size_t line = std::min(text.find_first_of("\r\n"), text.size());
+  if (line == text.size() && line <= QuoteLength) return text;
+  return text.substr(0, std::min(line, QuoteLength)) + "...";
 }
 
 std::string ReplacementsMadeText(unsigned count) {

@@ -30,8 +30,9 @@ public:
   virtual void GetSelection(int& start, int& end) const = 0;
   // Selects [start, end) and scrolls it into view.
   virtual void SetSelection(int start, int end) = 0;
-  // Replaces the selection and leaves the caret after the new text; false
-  // when the editor took nothing (the note is full).
+  // Replaces the selection and leaves the caret after the new text, as an
+  // edit the user can undo; false when the editor took nothing because the
+  // note would grow past what it holds.
   virtual bool ReplaceSelection(const std::string& text) = 0;
   // Stores the current note's edits in the document, then makes note index
   // current with its text in the editor; false when it could not.
@@ -57,11 +58,13 @@ public:
   virtual bool RunSearchDialog(USearchDialogXfer& xfer) = 0;
   virtual TReplaceDialogEnd RunReplaceDialog(UReplaceDialogXfer& xfer) = 0;
   // A string-table message with "%1" replaced, in an exclamation box;
-  // after the exclamation beep when beep is set.
+  // after the exclamation beep when beep is set. A user's text comes
+  // shortened by QuotedText.
   virtual void ShowError(unsigned messageId, const std::string& argument, bool beep) = 0;
   // A text in an information box.
   virtual void ShowInformation(const std::string& text) = 0;
-  // Asks whether to replace matched by replacement (message 11003).
+  // Asks whether to replace matched by replacement (message 11003), both
+  // shortened by QuotedText.
   virtual TReplaceAnswer AskReplace(const std::string& matched, const std::string& replacement) = 0;
   // The wait cursor, shown while the search walks through the notes.
   virtual void ShowBusy(bool busy) = 0;
@@ -110,8 +113,17 @@ private:
 };
 
 // The text that takes a match's place: the replacement text's escapes
-// processed, each "%" standing for the matched text and "\%" for a "%".
+// processed, each "%" standing for the matched text and "\%" for a "%",
+// up to the first NUL an escape made.
 std::string ReplacementText(const std::string& replaceText, const std::string& matched);
+
+// How many characters of a user's text a message quotes.
+constexpr std::size_t QuoteLength = 60;
+// A user's text (a pattern, a match, a new text) as a message quotes it:
+// up to its first line break and at most QuoteLength characters, with
+// "..." where anything was left out, so that a long match cannot make a
+// box whose buttons are off the screen.
+std::string QuotedText(const std::string& text);
 
 // Message 11008 for count replacements.
 std::string ReplacementsMadeText(unsigned count);

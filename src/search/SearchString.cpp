@@ -164,9 +164,8 @@ int TUSimpleSearchString::Find(const std::string& text, int start, unsigned flag
       found = fold ? Backward<true>(text, end, wanted, skips)
                    : Backward<false>(text, end, wanted, skips);
       if (found < 0 || !(flags & SearchWholeWords) || IsWholeWord(text, found)) break;
-      // Go on with the occurrences that begin before this one, also those
-      // that overlap it, as a forward search would see them.
-      end = static_cast<std::size_t>(found) + Wanted.size() - 1;
+      // Go on from the rejected occurrence: only those wholly before it count.
+      end = static_cast<std::size_t>(found);
     }
   } else {
     const TSkips& skips = ForwardSkips[fold];

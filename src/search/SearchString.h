@@ -55,7 +55,9 @@ public:
 
   // Forwards: the first occurrence that begins at or after start.
   // Backwards: the last one that ends at or before start. Whole words: an
-  // occurrence with a word character on either side is passed over. An
+  // occurrence with a word character on either side is passed over, and
+  // the search goes on forwards from one character after it, backwards
+  // from its start (so an occurrence overlapping it is not found). An
   // empty search text finds nothing. On failure the last match stays.
   int Find(const std::string& text, int start, unsigned flags) override;
   bool IsMatch(const std::string& text, int start, bool ignoreCase) override;

@@ -137,6 +137,39 @@ TEST_F(UserConfigTest, SaveWritesEverySettingUnderItsName) {
   EXPECT_EQ(Store.Values.size(), std::size(expected));
 }
 
+// A run that had an encrypted document open leaves the store with the
+// searches of the runs before it; everything else is written as usual.
+TEST_F(UserConfigTest, ARunThatSawAnEncryptedDocumentStoresNoSearches) {
+  StoreNumber("Find-Count", 1);
+  StoreText("Find-1", "earlier");
+  StoreText("Goto-String", "Shopping");
+  LoadSettings(Opener(), false);
+  SearchConfig.FindHistory.Add("SECONDMARK-5522");
+  SearchConfig.ReplaceHistory.Add("PIN 4711");
+  SearchConfig.GotoText = "Bank";
+  MainWindowRect = {1, 2, 603, 404};
+  SearchConfig.SawEncryptedDocument = true;
+  SaveSettings(Opener());
+
+  EXPECT_EQ(StoredNumber("Find-Count"), 1);
+  EXPECT_EQ(StoredText("Find-1"), "earlier");
+  EXPECT_EQ(StoredText("Find-2"), "<missing>");
+  EXPECT_EQ(StoredText("Replace-1"), "<missing>");
+  EXPECT_EQ(StoredNumber("Replace-Count"), -999999);
+  EXPECT_EQ(StoredText("Goto-String"), "Shopping");
+  EXPECT_EQ(StoredText("Size"), "1 2 603 404");
+  for (const auto& [name, value] : Store.Values) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(value.Text.find("SECONDMARK"), std::string::npos);
+    EXPECT_EQ(value.Text.find("4711"), std::string::npos);
+  }
+
+  Restart();
+  LoadSettings(Opener(), false);
+  EXPECT_FALSE(SearchConfig.SawEncryptedDocument) << "each run starts afresh";
+  EXPECT_EQ(EntriesOf(SearchConfig.FindHistory), (std::vector<std::string>{"earlier"}));
+}
+
 TEST_F(UserConfigTest, EverySettingSurvivesARestart) {
   MainWindowRect = {10, 20, 810, 620};
   EditorConfig.Autosave = true;

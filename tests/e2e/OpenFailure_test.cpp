@@ -27,19 +27,6 @@ void PrintTo(const TFailureCase& c, std::ostream* out) {
 
 class OpenFailure : public VelTest, public ::testing::WithParamInterface<TFailureCase> {};
 
-// Answers the password dialog: types into its edit and presses OK.
-::testing::AssertionResult AnswerPassword(TVelProcess& app, const std::string& password) {
-  const TBox dialog = app.WaitBox("Get Password");
-  if (!dialog.Window) {
-    return ::testing::AssertionFailure() << "no password dialog; " << app.DescribeBoxes();
-  }
-  HWND edit = GetDlgItem(dialog.Window, IDC_PASSWORD);
-  if (!edit) return ::testing::AssertionFailure() << "the dialog has no password edit";
-  for (char c : password) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
-  if (!app.Press(dialog, IDOK)) return ::testing::AssertionFailure() << "OK cannot be pressed";
-  return ::testing::AssertionSuccess();
-}
-
 TEST_P(OpenFailure, ReportsAndStartsAnEmptyDocument) {
   const TFailureCase& c = GetParam();
   const std::string path = File(c.FileName);

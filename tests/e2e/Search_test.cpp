@@ -80,6 +80,18 @@ protected:
     return WaitFor(expected, [&] { return Selected(app); });
   }
 
+  // Gives the keys back to the editor after a box. Wine without a window
+  // manager may hand the activation to its desktop as a box closes, where
+  // the user would click the window again; a round trip first lets the
+  // program see the box's end.
+  static ::testing::AssertionResult BackToEditor(TVelProcess& app) {
+    app.MenuState(CM_EDIT_UNDO);
+    if (GetForegroundWindow() != app.Frame()) SetForegroundWindow(app.Frame());
+    if (WaitUntil([&] { return app.FocusWindow() == app.Editor(); }, 3000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << app.DescribeFocus();
+  }
+
   // Find Next by its key.
   static void FindNext(TVelProcess& app) { ASSERT_TRUE(app.Key(VK_F3)); }
 
@@ -361,6 +373,166 @@ TEST_F(Search, TheHistoriesAreKeptAndTheOptionsAreNot) {
   EXPECT_TRUE(TVelProcess::ItemChecked(box, IDC_PROMPT));
   ASSERT_TRUE(app.Press(box, IDCANCEL));
   EXPECT_TRUE(CloseQuietly(app));
+}
+
+TEST_F(Search, ANulEndsTheNewText) {
+  for (const bool prompt : {false, true}) {
+    SCOPED_TRACE(prompt ? "asking" : "without asking");
+    TVelProcess app;
+    Open(app, Notes({"one cat two cat three"}));
+    if (HasFatalFailure()) return;
+    TOptions options;
+    options.Prompt = prompt;
+    Replace(app, "cat", "X\\x00Y", options, true);
+    for (int i = 0; prompt && i < 2; ++i) {
+      const TBox question = app.WaitBox("Vel", 5000);
+      ASSERT_TRUE(question.Window) << app.DescribeBoxes();
+      EXPECT_EQ(question.Text, "Replace\n'cat'\nwith\n'X' ?");
+      ASSERT_TRUE(app.Press(question, IDYES));
+    }
+    if (!prompt) {
+      EXPECT_TRUE(Acknowledge(app, "2 replacements made"));
+    }
+    EXPECT_TRUE(NoBoxFor(app, 300)) << "the walk ended without a word";
+    EXPECT_EQ(app.EditorText(), "one X two X three");
+    EXPECT_EQ(SaveAndRead(app), (TTexts{"one X two X three"}));
+    EXPECT_TRUE(CloseQuietly(app));
+  }
+}
+
+// A match of thousands of characters: the box quotes a line of it, and its
+// buttons stay on the screen.
+TEST_F(Search, TheQuestionQuotesALineOfALongMatch) {
+  TVelProcess app;
+  Open(app, Notes({"a " + std::string(3213, 'x') + " b"}));
+  if (HasFatalFailure()) return;
+  TOptions regex;
+  regex.RegularExpression = true;
+  Replace(app, "x+", "y", regex, false);
+  const TBox question = app.WaitBox("Vel", 5000);
+  ASSERT_TRUE(question.Window) << app.DescribeBoxes();
+  EXPECT_EQ(question.Text, "Replace\n'" + std::string(60, 'x') + "...'\nwith\n'y' ?");
+  RECT yes = {};
+  ASSERT_TRUE(GetWindowRect(GetDlgItem(question.Window, IDYES), &yes));
+  EXPECT_GE(yes.top, 0);
+  EXPECT_LE(yes.bottom, GetSystemMetrics(SM_CYSCREEN)) << "the buttons are off the screen";
+  ASSERT_TRUE(app.Press(question, IDNO));
+  EXPECT_TRUE(CloseQuietly(app));
+}
+
+TEST_F(Search, AReplacementThatWouldOverfillTheNoteIsRefusedWithAReason) {
+  // Lines, which the edit control lays out far faster than one long word.
+  std::string text;
+  while (text.size() < 64990) text += std::string(62, 'x') + "\r\n";
+  text.resize(64990);
+  TVelProcess app;
+  Open(app, Notes({text + " cat cat", "cat"}));
+  if (HasFatalFailure()) return;
+  TOptions quiet;
+  quiet.Prompt = false;
+  Replace(app, "cat", "tiger", quiet, true);
+  EXPECT_TRUE(Acknowledge(app,
+                          "Replacing this match would make the note longer than 65000 "
+                          "characters.\nReplace stopped here."));
+  EXPECT_TRUE(Acknowledge(app, "1 replacement made"));
+  EXPECT_EQ(WaitSelected(app, "0:64997-65000"), "0:64997-65000") << "the match that did not fit";
+  EXPECT_EQ(SaveAndRead(app), (TTexts{text + " tiger cat", "cat"}));
+  EXPECT_TRUE(CloseQuietly(app));
+}
+
+TEST_F(Search, UndoTakesBackAReplacement) {
+  TVelProcess app;
+  Open(app, Notes({"one cat cat"}));
+  if (HasFatalFailure()) return;
+  app.Type("typed ");
+  ASSERT_TRUE(WaitUntil([&] { return app.EditorText() == "typed one cat cat"; }));
+  auto undo = [&](const std::string& expected) {
+    ASSERT_TRUE(BackToEditor(app));
+    EXPECT_TRUE(app.MenuEnabled(CM_EDIT_UNDO));
+    ASSERT_TRUE(app.Key('Z', ProbeControl)) << app.DescribeFocus();
+    EXPECT_EQ(WaitFor(expected, [&] { return app.EditorText(); }), expected);
+  };
+  // Asking: the last replacement.
+  Replace(app, "cat", "dog", TOptions(), false);
+  const TBox question = app.WaitBox("Vel", 5000);
+  ASSERT_TRUE(question.Window) << app.DescribeBoxes();
+  ASSERT_TRUE(app.Press(question, IDYES));
+  EXPECT_EQ(WaitFor("typed one dog cat", [&] { return app.EditorText(); }), "typed one dog cat");
+  undo("typed one cat cat");
+  // Without asking: every replacement in the note at once.
+  TOptions quiet;
+  quiet.Prompt = false;
+  app.SetEditorSelection(0, 0);
+  Replace(app, "cat", "dog", quiet, true);
+  EXPECT_TRUE(Acknowledge(app, "2 replacements made"));
+  EXPECT_EQ(WaitFor("typed one dog dog", [&] { return app.EditorText(); }), "typed one dog dog");
+  undo("typed one cat cat");
+  EXPECT_EQ(SaveAndRead(app), (TTexts{"typed one cat cat"}));
+  EXPECT_TRUE(CloseQuietly(app));
+}
+
+// The registry's values under the settings key that hold `text`.
+std::vector<std::string> SettingsHolding(const std::string& text) {
+  std::vector<std::string> names;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return names;
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD nameSize = sizeof name;
+    BYTE value[4096];
+    DWORD valueSize = sizeof value;
+    if (RegEnumValueA(key, i, name, &nameSize, nullptr, nullptr, value, &valueSize) !=
+        ERROR_SUCCESS)
+      break;
+    if (std::string(reinterpret_cast<char*>(value), valueSize).find(text) != std::string::npos)
+      names.push_back(name);
+  }
+  RegCloseKey(key);
+  return names;
+}
+
+// What was searched for and replaced with in an encrypted document stays
+// in memory; the registry keeps the searches of the runs before.
+TEST_F(Search, AnEncryptedDocumentsSearchesStayOutOfTheRegistry) {
+  const struct {
+    const char* Name;
+    bool (*Write)(const std::string&, const TNoteList&, const std::string&);
+  } levels[] = {{"strong", WriteSealed}, {"compatible", WriteEncrypted}};
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level.Name);
+    ResetSettings();
+    WriteSetting("Find-Count", DWORD(1));
+    WriteSetting("Find-1", "earlier");
+    ASSERT_TRUE(level.Write(Path, Notes({"code SECONDMARK-5522", "PIN"}), "pw"));
+    TVelProcess app;
+    ASSERT_TRUE(Start(app, {Path}));
+    ASSERT_TRUE(AnswerPassword(app, "pw"));
+    ASSERT_TRUE(app.WaitShown("notes.vel - Vel", 2)) << app.DescribeBoxes();
+    Find(app, "SECONDMARK-5522");
+    EXPECT_EQ(WaitSelected(app, "0:5-20"), "0:5-20");
+    TOptions quiet;
+    quiet.Prompt = false;
+    Replace(app, "PIN", "PIN 4711", quiet, true);
+    EXPECT_TRUE(Acknowledge(app, "1 replacement made"));
+    const TBox box = OpenDialog(app, CM_REPLACE);
+    ASSERT_TRUE(box.Window) << app.DescribeBoxes();
+    HWND find = GetDlgItem(box.Window, IDC_FIND_TEXT);
+    EXPECT_EQ(SendMessageA(find, CB_GETCOUNT, 0, 0), 3) << "the run's searches are offered";
+    ASSERT_TRUE(app.Press(box, IDCANCEL));
+    app.Command(CM_FILE_SAVE);
+    EXPECT_EQ(WaitFor("", [&] { return ModifiedMark(app); }), "") << app.DescribeBoxes();
+    EXPECT_TRUE(CloseQuietly(app));
+
+    std::string value;
+    EXPECT_TRUE(ReadSetting("Find-1", value) && value == "earlier") << value;
+    EXPECT_FALSE(ReadSetting("Find-2", value)) << value;
+    EXPECT_FALSE(ReadSetting("Replace-1", value)) << value;
+    EXPECT_EQ(SettingsHolding("SECONDMARK"), TTexts{});
+    EXPECT_EQ(SettingsHolding("4711"), TTexts{});
+    EXPECT_TRUE(ReadSetting("Size", value)) << "the other settings are written";
+    EXPECT_EQ(ReadSaved(Path, "pw").Notes.at(1).second, "PIN 4711");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Documents.h"
+#include "resources/resource.h"
 
 namespace e2e {
 
@@ -74,6 +75,18 @@ void VelTest::TearDown() {
            << "message \"" << box.Text << "\", expected \"" << text << "\"";
   }
   if (!app.Press(box, IDOK)) return ::testing::AssertionFailure() << "OK cannot be pressed";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult VelTest::AnswerPassword(TVelProcess& app, const std::string& password) {
+  const TBox dialog = app.WaitBox("Get Password");
+  if (!dialog.Window) {
+    return ::testing::AssertionFailure() << "no password dialog; " << app.DescribeBoxes();
+  }
+  HWND edit = GetDlgItem(dialog.Window, IDC_PASSWORD);
+  if (!edit) return ::testing::AssertionFailure() << "the dialog has no password edit";
+  for (char c : password) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+  if (!app.Press(dialog, IDOK)) return ::testing::AssertionFailure() << "OK cannot be pressed";
   return ::testing::AssertionSuccess();
 }
 

@@ -30,6 +30,8 @@ protected:
   ::testing::AssertionResult Ended(TVelProcess& app);
   // Expects a message box captioned "Vel" saying `text`, and presses OK.
   static ::testing::AssertionResult Acknowledge(TVelProcess& app, const std::string& text);
+  // Answers the password dialog: types into its edit and presses OK.
+  static ::testing::AssertionResult AnswerPassword(TVelProcess& app, const std::string& password);
 
   // The status bar's text gadgets: position, encryption level, read-only and
   // modified mark (the last four gadgets). "<unreadable>" when the bar gives

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "search/SearchNoteList.h"
@@ -323,9 +324,34 @@ TEST(ReplacementText, EscapesAndTheMatchedText) {
       {"a\\r\\nb", "a\r\nb"},
       {"", ""},
       {"\\", "\\"},
+      // a note holds no NUL: the new text ends at the first
+      {"X\\x00Y", "X"},
+      {"\\x00%", ""},
+      {"%\\x00%", "abc"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReplacementText(c.Replace, "abc"), c.Expected) << c.Replace;
   EXPECT_EQ(ReplacementText("<%>", "%1 \\%"), "<%1 \\%>");  // the match is not read again
+}
+
+TEST(QuotedText, AtMostALineWithAnEllipsis) {
+  const std::string line(QuoteLength, 'x');
+  const struct {
+    std::string Text;
+    std::string Expected;
+  } cases[] = {
+      {"", ""},
+      {"cat", "cat"},
+      {line, line},
+      {line + "y", line + "..."},
+      {std::string(3213, 'x'), line + "..."},
+      {"one\r\ntwo", "one..."},
+      {"one\ntwo", "one..."},
+      {"one\r", "one..."},
+      {"\r\n", "..."},
+      {line + "y\r\ntwo", line + "..."},
+      {"a\tb", "a\tb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuotedText(c.Text), c.Expected) << Visible(c.Text);
 }
 
 TEST(ReplacementText, CountMessage) {
@@ -409,6 +435,11 @@ TEST_F(ReplaceTest, ReplaceAllCountsThroughAllNotes) {
        {"one!\ntwo!", "three!"},
        {"3 replacements made"}},
       {"line breaks", {"a\r\nb\r\n"}, {"\\r\\n", " ", true}, {"a b "}, {"2 replacements made"}},
+      {"a NUL ends the new text",
+       {"one cat two cat three", "cat"},
+       {"cat", "X\\x00Y", true},
+       {"one X two X three", "X"},
+       {"3 replacements made"}},
       {"one only without Replace All", {"cat cat", "cat"}, {"cat", "dog"}, {"dog cat", "cat"}, {}},
   };
   for (const auto& c : cases) {
@@ -469,6 +500,37 @@ TEST_F(ReplaceTest, AsksAboutEachMatch) {
     EXPECT_EQ(Ui.Shown, Texts{});  // no count when asking
   }
   EXPECT_EQ(Ui.Asked.front(), "cat -> dog");
+}
+
+TEST_F(ReplaceTest, AskedAboutANewTextThatHoldsANul) {
+  Open({"one cat two cat three"});
+  Ui.Answers = {TReplaceAnswer::Yes, TReplaceAnswer::Yes};
+  Replace({"cat", "X\\x00Y", true, true});
+  EXPECT_EQ(Ui.Asked, (Texts{"cat -> X", "cat -> X"}));
+  EXPECT_EQ(Stored(), (Texts{"one X two X three"}));
+}
+
+TEST_F(ReplaceTest, MessagesQuoteALineOfALongText) {
+  const std::string word(100, 'x');
+  const std::string quoted = std::string(QuoteLength, 'x') + "...";
+  Open({"a " + word + " b", "line\r\nline"});
+  Ui.Answers = {TReplaceAnswer::No, TReplaceAnswer::No};
+  Replace({"x+", word, false, true, true});
+  Replace({"line\\r\\nline", "one\\r\\ntwo", false, true});
+  EXPECT_EQ(Ui.Asked, (Texts{quoted + " -> " + quoted, "line... -> one..."}));
+  Ui.Shown.clear();
+  Replace({word, "", true, true});
+  EXPECT_EQ(Ui.Shown, (Texts{"Text not found:\n'" + quoted + "' (beep)"}));
+  Ui.SearchDialog = [&](USearchDialogXfer& xfer) {
+    xfer.FindText.Text = "line\\r\\nnone";
+    return true;
+  };
+  Search.CmFind(*Target, Ui);
+  Search.CmFindNext(*Target, Ui);
+  EXPECT_EQ(Ui.Shown, (Texts{"Text not found:\n'" + quoted + "' (beep)",
+                             "Text not found:\n'line\\r\\nnone' (beep)",
+                             "Text not found:\n'line\\r\\nnone' (beep)"}))
+      << "a pattern as typed has its line breaks as escapes";
 }
 
 TEST_F(ReplaceTest, EmptyMatchesWithQuestions) {
@@ -555,13 +617,34 @@ TEST_F(ReplaceTest, NeverChangesAReadOnlyDocument) {
   EXPECT_EQ(Ui.Shown, Texts{});
 }
 
-TEST_F(ReplaceTest, StopsWhenTheNoteIsFull) {
-  Open({std::string(TVelNote::MaxText - 5, 'x') + " a a"});
-  Replace({"a", "bb", true});
-  const std::string text = Stored()[0];
-  EXPECT_EQ(text.size(), TVelNote::MaxText);
-  EXPECT_EQ(text.substr(text.size() - 5), " bb a");
-  EXPECT_EQ(Ui.Shown, (Texts{"1 replacement made"}));
+TEST_F(ReplaceTest, StopsWhenTheNoteIsFullAndSaysWhy) {
+  const std::string tooLong =
+      "Replacing this match would make the note longer than 65000 characters.\n"
+      "Replace stopped here. (beep)";
+  const std::string full = std::string(TVelNote::MaxText - 5, 'x') + " a a";
+  const struct {
+    const char* Name;
+    TReplaceRun Run;
+    Texts Shown;
+  } cases[] = {
+      {"Replace All", {"a", "bb", true}, {tooLong, "1 replacement made"}},
+      {"asking", {"a", "bb", true, true}, {tooLong}},
+      {"one match", {"a", "bb", false, true}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open({full, "a"});
+    Ui.Shown.clear();
+    Ui.Answers = {TReplaceAnswer::Yes, TReplaceAnswer::Yes};
+    Replace(c.Run);
+    EXPECT_EQ(Ui.Shown, c.Shown);
+    const std::string text = Stored()[0];
+    EXPECT_EQ(text.size(), TVelNote::MaxText);
+    EXPECT_EQ(text.substr(text.size() - 5), " bb a");
+    EXPECT_EQ(Selection(), c.Run.All ? "0:64999-65000" : "0:64998-64998")
+        << "the match that did not fit stays selected";
+    EXPECT_EQ(Stored()[1], "a") << "nothing after it is replaced";
+  }
 }
 
 }  // namespace

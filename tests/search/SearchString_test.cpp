@@ -104,13 +104,26 @@ TEST(SimpleSearchString, Find) {
       {"cat", "cat2 cat_ (cat)", 0, Word, 5},  // an underscore parts words
       {"cat", "cat\xe9", 0, Word, 0},
       {"cat", "1cat cat1 cat", 0, Word, 10},
+      {"CAT", "concat Cat", 0, Word | Ic, 7},
+      // Forwards an occurrence that begins inside a rejected one still counts.
+      {"a-a", "a-a-ab", 0, Word, 0},
+      {"a a", "ba a a", 0, Word, 3},
+      // Backwards, a rejected occurrence is the new start: only occurrences
+      // lying wholly before it are tried.
       {"cat", "concat cat", 10, Word | Back, 7},
       {"cat", "cat concat", 10, Word | Back, 0},
+      {"cat", "cat cats", 8, Word | Back, 0},
       {"cat", "cats", 4, Word | Back, -1},
-      {"CAT", "concat Cat", 0, Word | Ic, 7},
-      // An occurrence overlapping a rejected one counts in both directions.
-      {"a-a", "a-a-ab", 0, Word, 0},
-      {"a-a", "a-a-ab", 6, Word | Back, 0},
+      {"cat", "cat cat", 6, Word | Back, 0},  // the start cuts the second one short
+      {"CAT", "cat concat", 10, Word | Back | Ic, 0},
+      {"ab", "ab xab xab xab", 14, Word | Back, 0},  // several rejected in a row
+      // An occurrence overlapping the rejected one is passed over with it...
+      {"a a", "a a ab", 6, Word | Back, -1},
+      {"A A", "a a aB", 6, Word | Back | Ic, -1},
+      {"a-a", "a-a-ab", 6, Word | Back, -1},
+      // ... and the search goes on before it.
+      {"a a", "a a a ab", 8, Word | Back, 0},
+      {"aa", "aa aaa", 6, Word | Back, 0},
   };
   for (const auto& c : cases) {
     TUSimpleSearchString search(c.Pattern);

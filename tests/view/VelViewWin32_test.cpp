@@ -348,6 +348,25 @@ TEST_F(ViewTest, TheEncryptionIndicatorNamesTheLevel) {
   EXPECT_EQ(Indicators.Encryption, "");
 }
 
+// What is searched for while an encrypted document is open stays out of
+// the settings for the rest of the run.
+TEST_F(ViewTest, AnEncryptedDocumentKeepsTheRunsSearchesOutOfTheSettings) {
+  AddThreeNotes();
+  OpenView();
+  EXPECT_FALSE(SearchConfig.SawEncryptedDocument);
+  Document.SetEncrypted(true);
+  EXPECT_TRUE(SearchConfig.SawEncryptedDocument) << "encrypted while open";
+  Document.SetEncrypted(false);
+  EXPECT_TRUE(SearchConfig.SawEncryptedDocument) << "what was searched for meanwhile is kept";
+
+  View.reset();
+  SearchConfig.SawEncryptedDocument = false;
+  Document.SetEncrypted(true);
+  Document.SetEncryptionLevel(TEncryptionLevel::Compatible);
+  OpenView();
+  EXPECT_TRUE(SearchConfig.SawEncryptedDocument) << "opened encrypted, at either level";
+}
+
 TEST_F(ViewTest, EnteringReadOnlyStoresPendingTyping) {
   AddThreeNotes();
   OpenView();

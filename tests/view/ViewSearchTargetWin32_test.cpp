@@ -157,6 +157,43 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
   }
 }
 
+TEST_F(ViewSearchTargetTest, UndoTakesBackWhatReplacingChangedInTheEditor) {
+  // Asking, each match is replaced in the editor and Undo takes back the
+  // last; without asking, the note's changes come into the editor as one.
+  const struct {
+    const char* Name;
+    Texts Notes;
+    bool Prompt;
+    std::string Replaced;
+    int Current;
+    std::string Undone;
+  } cases[] = {
+      {"asking", {"one cat cat"}, true, "one [cat] [cat]", 0, "one [cat] cat typed"},
+      {"without asking", {"one cat cat"}, false, "one [cat] [cat]", 0, "one cat cat typed"},
+      {"ending in another note", {"one cat", "a cat"}, false, "a [cat]", 1, "a cat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(c.Notes);
+    TEdit64& editor = View->GetEditor();
+    const int end = editor.GetTextLength();
+    editor.SetSelection(end, end);
+    editor.Insert(" typed", true);
+    editor.SetSelection(0, 0);
+    TAgreeingUi ui("cat", "[%]");
+    ui.Prompt = c.Prompt;
+    Search.CmReplace(*Target, ui);
+    ASSERT_EQ(View->GetCurrent(), c.Current);
+    const std::string typed = c.Current == 0 ? " typed" : "";
+    EXPECT_EQ(editor.GetText(), c.Replaced + typed);
+    EXPECT_TRUE(editor.CanUndo());
+    editor.Undo();
+    EXPECT_EQ(editor.GetText(), c.Undone);
+    editor.Undo();  // an edit control's Undo undoes itself
+    EXPECT_EQ(editor.GetText(), c.Replaced + typed);
+  }
+}
+
 TEST_F(ViewSearchTargetTest, AReplacementMayPassTheTypingLimitButNotTheNote) {
   // Lines, which the edit control lays out far faster than one long word.
   std::string lines;

@@ -187,6 +187,8 @@ void TVelView::UpdateIndicators() {
 }
 
 void TVelView::ShowEncryption() {
+  // Every document shown and every change of its encryption passes here.
+  if (VelDocument.IsEncrypted()) SearchConfig.SawEncryptedDocument = true;
   ShowEncryptionIndicator(VelDocument.IsEncrypted(),
                           VelDocument.GetEncryptionLevel() == TEncryptionLevel::Strong);
 }

@@ -69,6 +69,10 @@ bool TViewSearchTarget::ReplaceSelection(const std::string& text) {
     HeldChanged = true;
     return true;
   }
+  return ReplaceInEditor(text);
+}
+
+bool TViewSearchTarget::ReplaceInEditor(const std::string& text) {
   TEdit64& editor = View.GetEditor();
   if (!editor.GetHandle()) return false;
   int start = 0;
@@ -82,10 +86,27 @@ bool TViewSearchTarget::ReplaceSelection(const std::string& text) {
   const unsigned limit = editor.GetTextLimit();
   const bool raise = after > static_cast<long long>(limit);
   if (raise) editor.LimitText(static_cast<unsigned>(after));
-  editor.Insert(text, false);
+  editor.Insert(text, true);
   if (raise) editor.LimitText(limit);
   editor.ScrollCaret();
   return editor.GetTextLength() == after;
+}
+
+void TViewSearchTarget::ShowHeldChanges() {
+  // Only the stretch that differs goes in, as one edit that Undo takes back.
+  TEdit64& editor = View.GetEditor();
+  const std::string shown = editor.GetText();
+  const std::size_t shorter = std::min(shown.size(), HeldText.size());
+  std::size_t front = 0;
+  while (front < shorter && shown[front] == HeldText[front]) ++front;
+  std::size_t back = 0;
+  while (back < shorter - front &&
+         shown[shown.size() - 1 - back] == HeldText[HeldText.size() - 1 - back])
+    ++back;
+  editor.SetSelection(static_cast<int>(front), static_cast<int>(shown.size() - back));
+  if (!ReplaceInEditor(HeldText.substr(front, HeldText.size() - front - back)))
+    editor.SetText(HeldText);
+  editor.SetModified(true);
 }
 
 bool TViewSearchTarget::MakeCurrent(int index) {
@@ -140,10 +161,6 @@ void TViewSearchTarget::EndQuietWalk() {
   // The editor takes the note's changes as the user's own, not yet stored,
   // as replacing in the editor would have left them.
   Held = -1;
-  if (HeldChanged) {
-    TEdit64& editor = View.GetEditor();
-    editor.SetText(HeldText);
-    editor.SetModified(true);
-  }
+  if (HeldChanged) ShowHeldChanges();
   SetSelection(start, end);
 }

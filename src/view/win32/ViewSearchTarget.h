@@ -20,8 +20,9 @@ public:
   const std::string& EditorText() override;
   void GetSelection(int& start, int& end) const override;
   void SetSelection(int start, int end) override;
-  // Without undo. Refused in a read-only document and when the note would
-  // grow past what a note holds; the editor's limit on typing does not apply.
+  // As an edit that Undo takes back. Refused in a read-only document and
+  // when the note would grow past what a note holds; the editor's limit on
+  // typing does not apply.
   bool ReplaceSelection(const std::string& text) override;
   // As a move to another note: the current one is committed and becomes the
   // note to go back to.
@@ -32,11 +33,16 @@ public:
   // replacement, far longer than searching and replacing in it. So in a
   // quiet walk the notes it replaces in are held here, each one's changes
   // stored in the document as the walk leaves it, and only the note where
-  // the walk ends goes into the editor, with its changes and selection.
+  // the walk ends goes into the editor, with its changes (which Undo takes
+  // back at once) and selection.
   void BeginQuietWalk() override;
   void EndQuietWalk() override;
 
 private:
+  // Replaces the editor's selection undoably, past its limit on typing.
+  bool ReplaceInEditor(const std::string& text);
+  // Puts the held note's changes into the editor, which shows that note.
+  void ShowHeldChanges();
   void Hold(int index, const std::string& text);
   // Stores the held note's text in the document when it changed.
   void StoreHeld();
