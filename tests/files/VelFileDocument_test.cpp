@@ -113,14 +113,21 @@ TEST_F(LifecycleTest, SaveFlushesTheNewFileAndNeverMovesTheDocumentAway) {
     }
     const std::string temp = TempOf(log);
     ASSERT_FALSE(temp.empty());
-    const std::string replace =
-        "replace " + temp + " " + scene.Path + (backups ? " backup " + backup : "");
     const std::ptrdiff_t flushed = Position(log, "flush " + temp);
     const std::ptrdiff_t closed = Position(log, "close " + temp);
-    const std::ptrdiff_t replaced = Position(log, replace);
+    const std::ptrdiff_t replaced = Position(log, "replace " + temp + " " + scene.Path);
     ASSERT_GE(flushed, 0);
     EXPECT_LT(flushed, closed);
     EXPECT_LT(closed, replaced);
+    // The backup is a second name of the old file, made before the new
+    // file takes the document's name.
+    const std::ptrdiff_t linked = Position(log, "link " + scene.Path + " " + backup);
+    if (backups) {
+      EXPECT_GE(linked, 0);
+      EXPECT_LT(linked, replaced);
+    } else {
+      EXPECT_EQ(linked, -1);
+    }
     // The document file is only ever replaced, never deleted or renamed.
     for (const std::string& entry : log) {
       EXPECT_NE(entry, "delete " + scene.Path);
@@ -176,7 +183,9 @@ TEST_F(LifecycleTest, FailureAtEveryStepKeepsTheFileAndTheChangesAndALaterSaveWo
         temp = TempOf(files.Log);
       }
       EXPECT_EQ(ReadBytes(scene.Path), scene.Before);
-      EXPECT_EQ(ReadBytes(backup), "an older backup");
+      // The backup is made before the replacement that failed: it is then
+      // the document as it still is.
+      EXPECT_EQ(ReadBytes(backup), fault.Replacing && backups ? scene.Before : "an older backup");
       EXPECT_TRUE(scene.Document.IsDirty());
       EXPECT_EQ(scene.Document.GetSaveCount(), 3u);
       ASSERT_EQ(scene.Sink.Messages.size(), 1u);
@@ -200,6 +209,61 @@ TEST_F(LifecycleTest, FailureAtEveryStepKeepsTheFileAndTheChangesAndALaterSaveWo
         EXPECT_EQ(ReadBytes(backup), scene.Before);
       else
         EXPECT_EQ(ReadBytes(backup), "an older backup");
+    }
+  }
+}
+
+// The program killed before any one change of the save reaches the disk
+// (a crash, a power cut; each change is one step of the system's): the
+// document's name holds a whole document at every such moment, the old or
+// the new one, and once it is the new one the backup holds the old.
+TEST_F(LifecycleTest, KilledAtAnyStepOfTheSaveLeavesAWholeDocumentAndTheBackup) {
+  struct Mode {
+    const char* Name;
+    bool Backups;
+    bool Links;  // the file system has hard links; without, the backup is a copy
+  };
+  const Mode modes[] = {
+      {"without backups", false, true},
+      {"with backups", true, true},
+      {"with backups, no hard links", true, false},
+  };
+  for (const Mode& mode : modes) {
+    MakeBackups = mode.Backups;
+    int changes = 0;
+    {
+      Scene counting;
+      FaultyFiles files;
+      files.NoLinks = !mode.Links;
+      ASSERT_TRUE(counting.Document.Commit(false));
+      changes = files.Changes;
+    }
+    ASSERT_GE(changes, mode.Backups ? 4 : 2) << mode.Name;
+    for (int n = 1; n <= changes; ++n) {
+      SCOPED_TRACE(std::string(mode.Name) + ", killed before change " + std::to_string(n) + " of " +
+                   std::to_string(changes));
+      Scene scene;
+      const std::string backup = scene.Dir.File("notes.bak");
+      WriteBytes(backup, "an older backup");
+      {
+        FaultyFiles files;
+        files.NoLinks = !mode.Links;
+        files.KillAt = n;
+        EXPECT_THROW(scene.Document.Commit(false), FaultyFiles::Killed);
+      }
+      const bool isOld = ReadBytes(scene.Path) == scene.Before;
+      if (!isOld) {
+        EXPECT_EQ(TitlesIn(scene.Path), NewTitles);
+      }
+      if (!mode.Backups) {
+        EXPECT_EQ(ReadBytes(backup), "an older backup");
+      } else if (!isOld) {
+        EXPECT_EQ(ReadBytes(backup), scene.Before);
+      } else if (Exists(backup)) {
+        // Not yet made, or made and the new file not yet in place.
+        const std::string held = ReadBytes(backup);
+        EXPECT_TRUE(held == "an older backup" || held == scene.Before) << Visible(held);
+      }
     }
   }
 }
