@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -472,7 +473,7 @@ TEST_F(DocManagerTest, RecentEntriesAreEnabledWhileThereAreFiles) {
   }
 }
 
-TEST_F(DocManagerTest, FormatByFileNameIsTheFirstShownFilterThatMatches) {
+TEST_F(DocManagerTest, FormatByFileNameIsTheOneItsExtensionNames) {
   struct Case {
     const char* path;
     TVelFormat format;
@@ -484,15 +485,61 @@ TEST_F(DocManagerTest, FormatByFileNameIsTheFirstShownFilterThatMatches) {
       {"notes.xyz", TVelFormat::AllFiles},           {"C:\\docs.vel\\notes", TVelFormat::AllFiles},
       {"notes.vel.txt", TVelFormat::Text},           {"notes.velx", TVelFormat::AllFiles},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(&Manager.FormatFor(c.path), &Manager.Template(c.format)) << c.path;
+  // Whatever the last command showed in its dialog: all formats at the
+  // start, the native one alone after New, the four of the recent files.
+  const std::vector<std::pair<const char*, std::function<void()>>> before = {
+      {"at the start", [] {}},
+      {"after New", [this] { ASSERT_TRUE(Manager.EvCommand(CmFileNew)); }},
+      {"with autosave and all files hidden",
+       [this] {
+         Manager.Template(TVelFormat::Autosave).SetHidden(true);
+         Manager.Template(TVelFormat::AllFiles).SetHidden(true);
+       }},
+  };
+  for (const auto& [name, step] : before) {
+    SCOPED_TRACE(name);
+    step();
+    for (const auto& c : cases)
+      EXPECT_EQ(&Manager.FormatFor(c.path), &Manager.Template(c.format)) << c.path;
+  }
+}
 
-  // As the recent-file commands show them: all files and autosave hidden.
-  Manager.Template(TVelFormat::Autosave).SetHidden(true);
-  Manager.Template(TVelFormat::AllFiles).SetHidden(true);
-  EXPECT_EQ(&Manager.FormatFor("notes.xyz"), &Manager.Template(TVelFormat::Native));
-  EXPECT_EQ(&Manager.FormatFor("notes.asv"), &Manager.Template(TVelFormat::Native));
-  EXPECT_EQ(&Manager.FormatFor("notes.csv"), &Manager.Template(TVelFormat::Csv));
+// A file named by path (the command line, a drop from the shell, a recent
+// file) is read in its extension's format and saved in it again, even when
+// the last dialog showed only the native format.
+TEST_F(DocManagerTest, FileOpenedByNameIsReadAndSavedInItsOwnFormat) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Titles;
+    std::string Magic;  // how the saved file starts
+    std::vector<std::string> SavedTitles;
+  };
+  const std::vector<Case> cases = {
+      {"notes.csv",
+       "\"Phone\",\"555 1234\"\r\n\"Bob\",\"ask\"\r\n",
+       {"Bob", "Phone"},
+       "\"",
+       {"Added", "Bob", "Phone"}},
+      {"abc.crd", ReadBytes(Fixture("abc.crd")), {"A", "B", "C"}, "MGC", {"A", "Added", "B", "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Dir.File(c.Name);
+    WriteBytes(path, c.Bytes);
+    ASSERT_TRUE(Manager.EvCommand(CmFileNew));
+    ASSERT_NE(Manager.OpenDocument(path), nullptr) << ::testing::PrintToString(Manager.Seen);
+    EXPECT_EQ(Current()->GetTemplate(), &Manager.FormatFor(path));
+    EXPECT_EQ(Titles(*Current()), c.Titles);
+    auto note = std::make_unique<TVelNote>("Added", "since");
+    ASSERT_GE(Current()->AddNote(note), 0);
+    ASSERT_TRUE(Manager.EvCommand(CmFileSave));
+    const std::string saved = ReadBytes(path);
+    EXPECT_EQ(saved.compare(0, c.Magic.size(), c.Magic), 0) << Visible(saved.substr(0, 16));
+    TestDocManager reader;
+    ASSERT_NE(reader.OpenDocument(path), nullptr);
+    EXPECT_EQ(Titles(*reader.GetCurrentVelDoc()), c.SavedTitles);
+  }
 }
 
 TEST(DocTemplate, FilterMatchesLikeTheWindowsFileSystem) {
