@@ -318,7 +318,7 @@ TEST_F(FileCommands, OpenWithTheReadOnlyBoxThenRecentFiles) {
 
   ASSERT_TRUE(DeleteFileA(other.c_str()));
   app.Command(CM_RECENT_FIRST + 1);
-  ASSERT_TRUE(Acknowledge(app, "Error reading file"));
+  ASSERT_TRUE(Acknowledge(app, FormatText(IDS_ERROR_READING_NAMED, other)));
   ASSERT_TRUE(Acknowledge(app, "Unable to open document."));
   EXPECT_TRUE(app.WaitShown("Document - Vel", 0)) << WindowText(app.Frame());
   EXPECT_EQ(app.MenuState(CM_RECENT_FIRST + 1), MF_ENABLED) << "the missing file stays listed";

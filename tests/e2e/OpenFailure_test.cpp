@@ -19,6 +19,8 @@ struct TFailureCase {
   const char* Password;
   // Notes the file gave before its damage, offered and refused; 0 for none.
   int NotesOffered = 0;
+  // The message names the file: one that cannot be opened at all.
+  bool Named = false;
 };
 
 void PrintTo(const TFailureCase& c, std::ostream* out) {
@@ -53,7 +55,8 @@ TEST_P(OpenFailure, ReportsAndStartsAnEmptyDocument) {
   if (c.Password) {
     ASSERT_TRUE(AnswerPassword(app, c.Password));
   }
-  ASSERT_TRUE(Acknowledge(app, "Error reading file"));
+  ASSERT_TRUE(
+      Acknowledge(app, c.Named ? FormatText(IDS_ERROR_READING_NAMED, path) : "Error reading file"));
   if (c.NotesOffered > 0) {
     const TBox offer = app.WaitBox("Vel");
     ASSERT_EQ(offer.Text, FormatText(IDS_OPEN_DAMAGED, path, std::to_string(c.NotesOffered)));
@@ -86,7 +89,7 @@ TEST_P(OpenFailure, ReportsAndStartsAnEmptyDocument) {
 }
 
 const TFailureCase FailureCases[] = {
-    {"Missing", "missing.vel", nullptr, nullptr},
+    {"Missing", "missing.vel", nullptr, nullptr, 0, true},
     {"Damaged", "damaged.vel",
      [](const std::string& path) { return WriteFileBytes(path, DamagedImage(ThreeNotes())); },
      nullptr, 1},

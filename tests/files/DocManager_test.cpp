@@ -26,9 +26,10 @@ using Log = std::vector<std::string>;
 class LoggingSink : public RecordingSink {
 public:
   explicit LoggingSink(Log& log) : Seen(log) {}
-  void ShowMessage(unsigned messageId) override {
-    RecordingSink::ShowMessage(messageId);
-    Seen.push_back(LoadText(messageId));
+  void ShowMessageWith(unsigned messageId, const std::string& argument1,
+                       const std::string& argument2) override {
+    RecordingSink::ShowMessageWith(messageId, argument1, argument2);
+    Seen.push_back(FormatText(messageId, argument1, argument2));
   }
   Log& Seen;
 };
@@ -193,6 +194,9 @@ protected:
 };
 
 const std::string ErrorReading = "Error reading file";
+std::string MissingFile(const std::string& path) {
+  return "Error reading file:\n" + path;
+}
 const std::string UnableToOpen = "Unable to open document.";
 const std::string AlreadyLoaded = "Document already loaded.";
 
@@ -255,7 +259,9 @@ TEST_F(DocManagerTest, FileThatCannotBeReadGivesTheReadersMessageThenNoDocument)
 
     EXPECT_EQ(manager.GetCurrentDoc(), nullptr);
     EXPECT_EQ(manager.GetCurrentView(), nullptr);
-    EXPECT_EQ(manager.Seen, (Log{ErrorReading, UnableToOpen}));
+    // A file that is not there is named: the user must learn which.
+    const std::string reading = c.bytes.empty() ? MissingFile(path) : ErrorReading;
+    EXPECT_EQ(manager.Seen, (Log{reading, UnableToOpen}));
     EXPECT_EQ(manager.RecentFiles().Count(), 0);
   }
 }
@@ -322,11 +328,12 @@ TEST_F(DocManagerTest, FailedOpenAfterADocumentLeavesNone) {
   ASSERT_NE(Manager.OpenDocument(good), nullptr);
   Manager.Seen.clear();
 
-  EXPECT_EQ(Manager.OpenDocument(Dir.File("missing.vel")), nullptr);
+  const std::string missing = Dir.File("missing.vel");
+  EXPECT_EQ(Manager.OpenDocument(missing), nullptr);
 
   // Single-document mode: the old document was closed to make room.
   EXPECT_EQ(Manager.GetCurrentDoc(), nullptr);
-  EXPECT_EQ(Manager.Seen, (Log{"view closing", "view gone", ErrorReading, UnableToOpen}));
+  EXPECT_EQ(Manager.Seen, (Log{"view closing", "view gone", MissingFile(missing), UnableToOpen}));
   EXPECT_EQ(Entries(Manager.RecentFiles()), std::vector<std::string>{good});
 }
 
@@ -447,7 +454,7 @@ TEST_F(DocManagerTest, RecentFileThatHasGoneLeavesANewDocumentAndStaysListed) {
   ASSERT_TRUE(Manager.EvCommand(CmRecentFirst));
 
   EXPECT_EQ(Manager.Seen,
-            (Log{"view closing", "view gone", ErrorReading, UnableToOpen, "view created"}));
+            (Log{"view closing", "view gone", MissingFile(path), UnableToOpen, "view created"}));
   ASSERT_NE(Current(), nullptr);
   EXPECT_EQ(Current()->DocPath(), "");
   EXPECT_EQ(Current()->NoteCount(), 0u);
