@@ -90,6 +90,10 @@ TEST_P(OpenFailure, ReportsAndStartsAnEmptyDocument) {
 
 const TFailureCase FailureCases[] = {
     {"Missing", "missing.vel", nullptr, nullptr, 0, true},
+    // Emptied by a full disk or a service that keeps folders in step: as
+    // an empty document it would be saved over for good.
+    {"CutToNothing", "emptied.vel",
+     [](const std::string& path) { return WriteFileBytes(path, ""); }, nullptr},
     {"Damaged", "damaged.vel",
      [](const std::string& path) { return WriteFileBytes(path, DamagedImage(ThreeNotes())); },
      nullptr, 1},

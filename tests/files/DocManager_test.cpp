@@ -322,6 +322,34 @@ TEST_F(DocManagerTest, FileChangedElsewhereCanBeSavedUnderAnotherName) {
   EXPECT_EQ(Entries(Manager.RecentFiles()), (std::vector<std::string>{mine, path}));
 }
 
+// A document that a full disk or a folder-syncing service cut to nothing
+// must not open as an empty document, which a save would then make final;
+// an empty file of another kind opens as the empty text it is.
+TEST_F(DocManagerTest, DocumentCutToNothingIsDamagedWhereOtherEmptyFilesOpen) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    bool Opens;
+  };
+  const std::vector<Case> cases = {
+      {"empty.vel", "", false},
+      {"one-byte.vel", "\x8C", false},
+      {"empty.asv", "", false},
+      {"empty.txt", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestDocManager manager;
+    const std::string path = Dir.File(c.Name);
+    WriteBytes(path, c.Bytes);
+    TDocument* document = manager.OpenDocument(path);
+    EXPECT_EQ(document != nullptr, c.Opens);
+    const Log seen = c.Opens ? Log{"view created"} : Log{ErrorReading, UnableToOpen};
+    EXPECT_EQ(manager.Seen, seen);
+    EXPECT_EQ(ReadBytes(path), c.Bytes);
+  }
+}
+
 TEST_F(DocManagerTest, FailedOpenAfterADocumentLeavesNone) {
   const std::string good = Dir.File("good.vel");
   WriteNotesFile(good, {"a"});
