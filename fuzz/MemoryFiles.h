@@ -72,10 +72,8 @@ public:
   sys::Replaced Replace(const std::string&, const std::string&) override {
     return sys::Replaced::No;
   }
-  sys::Replaced ReplaceWithBackup(const std::string&, const std::string&,
-                                  const std::string&) override {
-    return sys::Replaced::No;
-  }
+  bool Link(const std::string&, const std::string&) override { return false; }
+  bool Copy(const std::string&, const std::string&) override { return false; }
   bool FullPath(const std::string& path, std::string& full) override {
     full = path;
     return true;

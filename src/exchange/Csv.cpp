@@ -26,6 +26,7 @@ struct TCsvField {
     Value.clear();
     Length = 0;
     Ended = false;
+    DropHeld();
   }
   void Add(std::istream::int_type c) {
     if (c == 0) Ended = true;
@@ -34,9 +35,28 @@ struct TCsvField {
     ++Length;
   }
 
+  // Blanks inside an unquoted field, held until a character after them
+  // shows they are not the blanks that end it.
+  void Hold(std::istream::int_type c) {
+    if (Held.size() < Keep) Held += static_cast<char>(c);
+    ++HeldLength;
+  }
+  void TakeHeld() {
+    for (const char c : Held) Add(static_cast<unsigned char>(c));
+    // Past what is kept, only the length counts.
+    if (!Ended) Length += HeldLength - Held.size();
+    DropHeld();
+  }
+  void DropHeld() {
+    Held.clear();
+    HeldLength = 0;
+  }
+
   std::string Value;
   std::size_t Length = 0;
   bool Ended = false;
+  std::string Held;
+  std::size_t HeldLength = 0;
 };
 
 // Drops the rest of a field: up to a comma (taken) or a line end (left).
@@ -80,23 +100,30 @@ bool ReadField(std::istream& in, TCsvField& field) {
     }
   }
 
-  // Unquoted fields hold no blanks: whatever follows one is dropped.
+  // An unquoted field runs to the next comma or line end, with the blanks
+  // inside it ("120 any st.") and any quote kept as they stand; the blanks
+  // around it are not part of it.
   field.Add(c);
   for (;;) {
     c = in.peek();
-    if (c == Eof || c == '\n') return true;
+    if (c == Eof || c == '\n') break;
     in.get();
-    if (c == ',') return true;
+    if (c == ',') break;
     if (IsWhite(c)) {
-      DiscardToSeparator(in);
-      return true;
+      field.Hold(c);
+      continue;
     }
+    field.TakeHeld();
     field.Add(c);
   }
+  return true;
 }
 
+// The next record; empty lines (and lines of blanks) before it are passed
+// over. Null at the end of the file.
 std::unique_ptr<TVelNote> ReadRecord(std::istream& in, TCsvField& field) {
-  if (!ReadField(in, field)) return nullptr;
+  while (!ReadField(in, field))
+    if (!in || in.peek() == Eof) return nullptr;
   auto note = std::make_unique<TVelNote>(field.Value, std::string());
   // A field that would take the text to its limit is left out; shorter
   // ones after it may still fit.
@@ -161,7 +188,6 @@ int ReadCsv(TVelFile& file, const std::string& name) {
   if (!in) return opening;
 
   // Any file reads as CSV; malformed lines only change where fields are cut.
-  // An empty line ends the import.
   TUProgress progress(file.Parent, LoadText(IDS_PROGRESS_CSV_READ), 0);
   TCsvField field;
   std::uint32_t count = 0;

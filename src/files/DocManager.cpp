@@ -79,10 +79,10 @@ void UDocManager::ShowOnly(std::initializer_list<TVelFormat> formats) {
   for (TVelFormat format : formats) Formats[Index(format)].SetHidden(false);
 }
 
+// By the extension alone, as every other part of the program chooses: what
+// the last file dialog happened to show has no say in it.
 TDocTemplate& UDocManager::FormatFor(const std::string& path) {
-  for (TDocTemplate& format : Formats)
-    if (!format.IsHidden() && format.Matches(path)) return format;
-  return Template(TVelFormat::Native);
+  return Template(FormatFromExtension(path));
 }
 
 void UDocManager::PrepareDocument(TDocument& document) {
@@ -128,7 +128,6 @@ TDocument* UDocManager::OpenDocument(const std::string& path, bool readOnly) {
 void UDocManager::OpenRecent(int index) {
   if (index < 0 || index >= Recent.Count()) return;
   OpenReadOnly = false;
-  ShowOnly({TVelFormat::Native, TVelFormat::Cardfile, TVelFormat::Csv, TVelFormat::Text});
   // A copy: opening moves the entry to the front of the list.
   const std::string path = Recent.At(index);
   TDocument* document = OpenDocument(path);

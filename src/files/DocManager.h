@@ -49,8 +49,9 @@ public:
   TUHistoryList& RecentFiles() { return Recent; }
   const TUHistoryList& RecentFiles() const { return Recent; }
 
-  // The format a file opened by path gets: the first format not hidden
-  // whose filter matches the name; native when none does.
+  // The format a file opened or saved by path gets, whichever way the path
+  // came (command line, drop, recent file, automation): the one its
+  // extension names (FormatFromExtension), all files for any other.
   TDocTemplate& FormatFor(const std::string& path);
 
   // Opens a file as the one document: an empty path asks with the open

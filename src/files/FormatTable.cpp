@@ -45,6 +45,10 @@ int TFormatTable::ReadFormat(TVelFile& file, const std::string& name, TVelFormat
     case StatusDocumentFull:
       file.Warn(IDS_DOCUMENT_FULL);
       return StatusOk;
+    case StatusCannotOpen:
+      // Missing, locked or forbidden: the user must learn which file.
+      file.Warn(IDS_ERROR_READING_NAMED, name);
+      return status;
     default:
       // A sealed file can tell a wrong password from a cancelled question.
       file.Warn(status == StatusBadPassword && file.SealRefused ? IDS_SEALED_REFUSED

@@ -388,7 +388,14 @@ int ReadNotes(TVelFile& file, const std::string& name) {
   if (!in) return opening;
   const auto* header = reinterpret_cast<const unsigned char*>(probe.data());
   const std::size_t got = probe.size();
-  // Too short for the magic is too short to be this format.
+  // A file named as a document of ours that is too short even for the
+  // header is one cut short (by a full disk, or a service that keeps
+  // folders in step), not some other format's file: as text it would open
+  // as an empty document, and saving that would finish the loss. Any other
+  // file too short for the magic is too short to be this format.
+  const TVelFormat named = FormatFromExtension(name);
+  if (got < HeaderSize && (named == TVelFormat::Native || named == TVelFormat::Autosave))
+    return StatusReadError;
   if (got < 2) return StatusNotThisFormat;
   // The seal parameters where a sealed file has them: a sealed file whose
   // header was damaged, which must not be taken for another format.

@@ -78,3 +78,7 @@ std::unique_ptr<TUInStream> TVelFile::OpenForReading(const std::string& name, bo
 void TVelFile::Warn(unsigned messageId) {
   if (Parent) Parent->ShowMessage(messageId);
 }
+
+void TVelFile::Warn(unsigned messageId, const std::string& argument) {
+  if (Parent) Parent->ShowMessageWith(messageId, argument, std::string());
+}

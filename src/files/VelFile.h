@@ -58,8 +58,10 @@ public:
   std::unique_ptr<TUInStream> OpenForReading(const std::string& name, bool text,
                                              std::size_t probeSize, std::string& probe,
                                              int& status);
-  // Shows one of the string table's warnings through Parent, when there is one.
+  // Shows one of the string table's warnings through Parent, when there is
+  // one; `argument` takes the place of its "%1".
   void Warn(unsigned messageId);
+  void Warn(unsigned messageId, const std::string& argument);
 
   TNoteArray* Notes;
   bool OpenedReadOnly = false;

@@ -194,13 +194,22 @@ bool TVelFileDocument::Autosave() {
   TVelNote* note = pending.Index >= 0 ? Notes.At(static_cast<unsigned>(pending.Index)) : nullptr;
   TVelNote typed;
   if (note) typed.SetText(pending.Text);
-  int status;
+  // Like a save, through a new file that then takes the copy's place: a
+  // full disk or a crash meanwhile leaves the last good copy whole.
+  const std::string name = AutosaveName();
+  std::string temp;
   {
     TLentText lent(note, typed.Text);
-    status = Write(AutosaveName(), true, false);
+    temp = WriteTemporary(name, true);
   }
-  if (status != StatusOk) {
+  if (temp.empty()) {
     ReportWriteError(WriteError);
+    return false;
+  }
+  std::uint32_t error = 0;
+  if (PutInPlace(temp, name, std::string(), error) == sys::Replaced::No) {
+    sys::Files().Delete(temp);
+    ReportWriteError(error);
     return false;
   }
   return true;
@@ -314,14 +323,14 @@ int TVelFileDocument::Write(const std::string& path, bool autosave, bool createN
   return StatusOk;
 }
 
-std::string TVelFileDocument::WriteTemporary(const std::string& path) {
+std::string TVelFileDocument::WriteTemporary(const std::string& path, bool autosave) {
   // The file is created, never opened: a name someone took between our look
   // and our create (a planted link, say) is passed by, never written through
   // nor deleted.
   for (unsigned tries = 0; tries < 0x10000; ++tries) {
     const std::string temp = NextTempName(path);
     if (temp.empty()) break;
-    const int status = Write(temp, false, true);
+    const int status = Write(temp, autosave, true);
     if (status == StatusOk) return temp;
     if (status == StatusCannotCreate && sys::Files().Exists(temp)) continue;
     // Ours, and broken.
@@ -329,6 +338,16 @@ std::string TVelFileDocument::WriteTemporary(const std::string& path) {
     break;
   }
   return std::string();
+}
+
+sys::Replaced TVelFileDocument::PutInPlace(const std::string& temp, const std::string& target,
+                                           const std::string& backup, std::uint32_t& error) {
+  sys::FileSystem& files = sys::Files();
+  files.ClearLastError();
+  const sys::Replaced replaced =
+      backup.empty() ? files.Replace(temp, target) : files.ReplaceWithBackup(temp, target, backup);
+  error = files.LastError();
+  return replaced;
 }
 
 TUAnswer TVelFileDocument::MayReplace(const std::string& path) {
@@ -347,14 +366,22 @@ bool TVelFileDocument::Commit(bool force) {
   const std::string path = DocPath();
   // A refused new password is the user's choice: no write, no message.
   if (!EnsurePassword()) return false;
+  sys::FileSystem& files = sys::Files();
+  // A document opened through a symbolic link is saved into the file the
+  // link names, so that the link stays and the file stays in its folder:
+  // the temporary file and the backup are made beside that file.
+  std::string target;
+  if (!files.FinalPath(path, target)) {
+    ReportWriteError(files.LastError());
+    return false;
+  }
   const std::uint32_t previousSaved = Saved;
   const std::uint32_t previousSaveCount = SaveCount;
-  const std::string temp = WriteTemporary(path);
+  const std::string temp = WriteTemporary(target, false);
   if (temp.empty()) {
     ReportWriteError(WriteError);
     return false;
   }
-  sys::FileSystem& files = sys::Files();
   const TUAnswer answer = MayReplace(path);
   if (answer != TUAnswer::Yes) {
     files.Delete(temp);
@@ -365,17 +392,14 @@ bool TVelFileDocument::Commit(bool force) {
     return answer == TUAnswer::No && SaveAs && !HasSavedState() && SaveAs();
   }
   // The document file keeps its name until the new file, flushed to the
-  // disk by the writer, takes its place in one step: it exists, whole, at
-  // every moment. When that step fails the new contents stay in the
-  // temporary file, the document stays modified and the user learns where.
-  const std::string backup = sys::WithExtension(path, ".bak");
-  files.ClearLastError();
-  // A document named like its own backup (notes.bak) has no backup.
-  const sys::Replaced replaced =
-      MakeBackups && MakeBackups() && !sys::EqualIgnoringCase(backup, path)
-          ? files.ReplaceWithBackup(temp, path, backup)
-          : files.Replace(temp, path);
-  const std::uint32_t error = files.LastError();
+  // disk by the writer, takes its place in one step: it holds a whole
+  // document at every moment. When that step fails the new contents stay
+  // in the temporary file, the document stays modified and the user learns
+  // where. A document named like its own backup (notes.bak) has no backup.
+  const std::string backup = sys::WithExtension(target, ".bak");
+  const bool withBackup = MakeBackups && MakeBackups() && !sys::EqualIgnoringCase(backup, target);
+  std::uint32_t error = 0;
+  const sys::Replaced replaced = PutInPlace(temp, target, withBackup ? backup : "", error);
   const std::string reason = error != 0 ? files.ErrorText(error) : std::string();
   if (replaced == sys::Replaced::No) {
     Saved = previousSaved;

@@ -14,6 +14,7 @@
 #include "files/Sealed.h"
 #include "files/VelFile.h"
 #include "model/VelDocument.h"
+#include "sys/SysFiles.h"
 
 class TVelFileDocument : public TVelDocument {
 public:
@@ -133,8 +134,14 @@ private:
   // The writer of the document's format, with the wait cursor shown; the
   // status, and the system's reason in WriteError.
   int Write(const std::string& path, bool autosave, bool createNew);
-  // Writes a new temporary file beside `path`; its name, or empty.
-  std::string WriteTemporary(const std::string& path);
+  // Writes a new temporary file beside `path` (as a save, or as an
+  // autosave, which counts no save); its name, or empty.
+  std::string WriteTemporary(const std::string& path, bool autosave);
+  // Puts the temporary file in the place of `target` in one step, the file
+  // replaced becoming `backup` when one is named; the system's reason for
+  // a failure in `error`. The save and the autosave copy both end here.
+  sys::Replaced PutInPlace(const std::string& temp, const std::string& target,
+                           const std::string& backup, std::uint32_t& error);
   // Whether the save may replace the file: asked when it changed elsewhere.
   TUAnswer MayReplace(const std::string& path);
   // "Error writing file", with the system's reason when there is one.

@@ -72,13 +72,23 @@ public:
   // exists, and does not return before the move is on the disk. The new
   // file keeps the permissions the one it replaces had.
   virtual Replaced Replace(const std::string& from, const std::string& to) = 0;
+  // Gives the file `existing` a second name, `name` (a hard link): both
+  // then name the one file. Fails when `name` exists in any form, or the
+  // file system has no such links.
+  virtual bool Link(const std::string& existing, const std::string& name) = 0;
+  // Copies `from` into a new file `to`, which must not exist, flushed to
+  // the disk before it returns; a failed copy leaves no `to`.
+  virtual bool Copy(const std::string& from, const std::string& to) = 0;
   // Like Replace, and the file `to` held before becomes `backup`, in place
-  // of any older backup. `to` exists, whole, at every moment: it is never
-  // moved away first. The backup is a courtesy: when it cannot be made the
-  // replacement still happens. No only when `from` has not taken the
-  // place of `to`; `from` then still exists and `to` is as it was.
-  virtual Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
-                                     const std::string& backup) = 0;
+  // of any older backup. `to` holds a whole file at every moment: the
+  // backup is a second name of the old file (a copy where the file system
+  // has no links), made before `from` takes the name in one step. The
+  // backup is a courtesy: when it cannot be made the replacement still
+  // happens. No only when `from` has not taken the place of `to`; `from`
+  // then still exists and `to` is as it was. Written once, over the calls
+  // above, for every file system.
+  Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
+                             const std::string& backup);
   // Absolute form of a path; false when it cannot be formed.
   virtual bool FullPath(const std::string& path, std::string& full) = 0;
   // The file a path names once symbolic links are followed: the path itself

@@ -303,18 +303,36 @@ public:
     return synced ? Replaced::Yes : Replaced::NotSynced;
   }
 
-  // The document keeps its name throughout: the backup is a second name of
-  // the same file (or a copy where links are not possible), and then
-  // rename(2) puts the new file in its place in one step.
-  Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
-                             const std::string& backup) override {
+  bool Link(const std::string& existing, const std::string& name) override {
+    return link(existing.c_str(), name.c_str()) == 0 || Fail();
+  }
+
+  // The copy takes the mode of the file it copies, so that a private file's
+  // backup stays private.
+  bool Copy(const std::string& from, const std::string& to) override {
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Fail();
     struct stat status {};
-    // Removing the old backup must never remove the document itself.
-    if (backup != to && stat(to.c_str(), &status) == 0) {
-      unlink(backup.c_str());
-      if (link(to.c_str(), backup.c_str()) != 0) CopyFile(to, backup);
+    if (fstat(in, &status) != 0) {
+      int code = errno;
+      close(in);
+      return Fail(code);
     }
-    return Replace(from, to);
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   status.st_mode & 07777);
+    if (out < 0) {
+      int code = errno;
+      close(in);
+      return Fail(code);
+    }
+    const int code = CopyContents(in, out);
+    close(out);
+    close(in);
+    if (code != 0) {
+      unlink(to.c_str());
+      return Fail(code);
+    }
+    return true;
   }
 
   // Like the Windows call, the path need not exist: "." and ".." are taken
@@ -385,44 +403,24 @@ public:
   }
 
 private:
-  // Best effort: a failed copy is removed, and the caller goes on without it.
-  static bool CopyFile(const std::string& from, const std::string& to) {
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return Fail();
-    struct stat status {};
-    fstat(in, &status);
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777);
-    if (out < 0) {
-      int code = errno;
-      close(in);
-      return Fail(code);
-    }
+  // 0, or the error that stopped the copy; the copy is flushed to the disk.
+  static int CopyContents(int in, int out) {
     std::vector<char> buffer(1 << 16);
-    bool copied = true;
     for (;;) {
       ssize_t got = read(in, buffer.data(), buffer.size());
       if (got == 0) break;
       if (got < 0) {
         if (errno == EINTR) continue;
-        copied = false;
-        break;
+        return errno;
       }
-      for (ssize_t put = 0; put < got && copied;) {
+      for (ssize_t put = 0; put < got;) {
         ssize_t wrote = write(out, buffer.data() + put, static_cast<std::size_t>(got - put));
-        if (wrote < 0 && errno != EINTR) copied = false;
+        if (wrote < 0 && errno != EINTR) return errno;
+        if (wrote == 0) return EIO;
         if (wrote > 0) put += wrote;
       }
-      if (!copied) break;
     }
-    if (copied && fsync(out) != 0) copied = false;
-    int code = errno;
-    close(out);
-    close(in);
-    if (!copied) {
-      unlink(to.c_str());
-      return Fail(code);
-    }
-    return true;
+    return fsync(out) == 0 ? 0 : errno;
   }
 
   FileHandle Abandon(int fd, int code) {

@@ -165,48 +165,42 @@ public:
   }
 
   // Write-through makes the move and its flush one call: it is either done
-  // and on the disk, or not done.
+  // and on the disk, or not done. The new file takes the attributes of the
+  // one it replaces that say how it is kept (hidden, say), as the system's
+  // own replacement does.
   Replaced Replace(const std::string& from, const std::string& to) override {
+    constexpr DWORD Kept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD old = GetFileAttributesA(to.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & Kept)) {
+      const DWORD attributes = GetFileAttributesA(from.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(from.c_str(),
+                           (attributes & ~DWORD(FILE_ATTRIBUTE_NORMAL)) | (old & Kept));
+    }
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return Replaced::Yes;
     Fail();
     return Replaced::No;
   }
 
-  // ReplaceFile swaps the names in the file system with the replaced file's
-  // attributes kept, so the document is never absent. Without a document
-  // there is nothing to keep and it fails, so a plain move does.
-  Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
-                             const std::string& backup) override {
-    if (GetFileAttributesA(to.c_str()) == INVALID_FILE_ATTRIBUTES ||
-        lstrcmpiA(backup.c_str(), to.c_str()) == 0)
-      return Replace(from, to);
-    // A read-only backup would fail the whole replacement.
-    DWORD attributes = GetFileAttributesA(backup.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-      SetFileAttributesA(backup.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    if (ReplaceFileA(to.c_str(), from.c_str(), backup.c_str(), REPLACEFILE_WRITE_THROUGH, nullptr,
-                     nullptr))
-      return Replaced::Yes;
-    const DWORD error = GetLastError();
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-      // The document went to the backup name and the new file did not
-      // follow into its place: bring the document back before anything else.
-      MoveFileExA(backup.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-      Fail(error);
-      return Replaced::No;
-    }
-    if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES ||
-        GetFileAttributesA(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
-      Fail(error);
-      return Replaced::No;
-    }
-    // Both files are where they were: the backup is what failed (a backup
-    // on which another program holds a handle, a file system without the
-    // call). The save matters more than the backup.
-    if (Replace(from, to) == Replaced::Yes) return Replaced::Yes;
-    Fail(error);
-    return Replaced::No;
+  bool Link(const std::string& existing, const std::string& name) override {
+    return CreateHardLinkA(name.c_str(), existing.c_str(), nullptr) != 0 || Fail();
+  }
+
+  // The system's copy keeps the attributes; a copy that cannot be opened
+  // again to be flushed (a read-only one) is left to the system's cache.
+  bool Copy(const std::string& from, const std::string& to) override {
+    if (!CopyFileA(from.c_str(), to.c_str(), TRUE)) return Fail();
+    HANDLE copy = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy == INVALID_HANDLE_VALUE) return true;
+    const bool flushed = FlushFileBuffers(copy);
+    const DWORD error = flushed ? 0 : GetLastError();
+    CloseHandle(copy);
+    if (flushed) return true;
+    DeleteFileA(to.c_str());
+    return Fail(error);
   }
 
   bool FullPath(const std::string& path, std::string& full) override {

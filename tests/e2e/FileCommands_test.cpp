@@ -13,6 +13,8 @@
 #include "files/NativeFormat.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
+#include "probe/Probe.h"
+#include "resources/Strings.h"
 #include "resources/resource.h"
 
 namespace e2e {
@@ -155,6 +157,51 @@ TEST_F(FileCommands, DroppingThreeFilesOpensOnlyTheFirst) {
   EXPECT_TRUE(CloseQuietly(app));
 }
 
+// A CSV or card file dropped on the window opens in its own format, as
+// from the command line, and Save writes that format back over it: the
+// drop does not look at what the last file dialog showed (New shows only
+// the native format). The CSV file is a spreadsheet's: quotes only where
+// needed, and an empty line before the last record.
+TEST_F(FileCommands, DroppedFileOpensAndSavesInItsOwnFormat) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Titles;
+    std::string Magic;  // how the saved file starts
+  };
+  const Case cases[] = {
+      {"contacts.csv",
+       "Contact Phone Number,Cities\r\nJohn,\"Anytown, WW\",120 any st.\r\n\r\nZoe,Far away\r\n",
+       {"Contact Phone Number", "John", "Zoe"},
+       "\""},
+      {"abc.crd", ReadFileBytes("fixtures\\abc.crd"), {"A", "B", "C"}, "MGC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = File(c.Name);
+    ASSERT_FALSE(c.Bytes.empty()) << "the fixture is missing";
+    ASSERT_TRUE(WriteFileBytes(path, c.Bytes));
+    TVelProcess app;
+    ASSERT_TRUE(Start(app, {}));
+    ASSERT_TRUE(app.WaitShown("Document - Vel", 0)) << WindowText(app.Frame());
+
+    ASSERT_TRUE(app.DropFiles({path}));
+    EXPECT_TRUE(app.WaitShown(std::string(c.Name) + " - Vel", static_cast<int>(c.Titles.size())))
+        << WindowText(app.Frame()) << ", " << app.ItemCount() << " items; " << app.DescribeBoxes();
+    EXPECT_EQ(app.Titles(), c.Titles);
+    app.Type("typed ");
+    ASSERT_EQ(WaitFor("#", [&] { return ModifiedMark(app); }), "#") << app.DescribeBoxes();
+    ASSERT_TRUE(app.Key('S', ProbeControl));
+    EXPECT_EQ(WaitFor("", [&] { return ModifiedMark(app); }), "") << app.DescribeBoxes();
+
+    const std::string saved = ReadFileBytes(path);
+    EXPECT_EQ(saved.compare(0, c.Magic.size(), c.Magic), 0) << "not written as " << c.Name;
+    EXPECT_NE(saved.find("typed "), std::string::npos) << "the change was not saved";
+    for (const std::string& title : c.Titles) EXPECT_NE(saved.find(title), std::string::npos);
+    EXPECT_TRUE(CloseQuietly(app));
+  }
+}
+
 TEST_F(FileCommands, SaveAsWritesTheNewFileAndLeavesTheOldOne) {
   TVelProcess app;
   Open(app);
@@ -271,7 +318,7 @@ TEST_F(FileCommands, OpenWithTheReadOnlyBoxThenRecentFiles) {
 
   ASSERT_TRUE(DeleteFileA(other.c_str()));
   app.Command(CM_RECENT_FIRST + 1);
-  ASSERT_TRUE(Acknowledge(app, "Error reading file"));
+  ASSERT_TRUE(Acknowledge(app, FormatText(IDS_ERROR_READING_NAMED, other)));
   ASSERT_TRUE(Acknowledge(app, "Unable to open document."));
   EXPECT_TRUE(app.WaitShown("Document - Vel", 0)) << WindowText(app.Frame());
   EXPECT_EQ(app.MenuState(CM_RECENT_FIRST + 1), MF_ENABLED) << "the missing file stays listed";

@@ -19,6 +19,8 @@ struct TFailureCase {
   const char* Password;
   // Notes the file gave before its damage, offered and refused; 0 for none.
   int NotesOffered = 0;
+  // The message names the file: one that cannot be opened at all.
+  bool Named = false;
 };
 
 void PrintTo(const TFailureCase& c, std::ostream* out) {
@@ -40,7 +42,8 @@ TEST_P(OpenFailure, ReportsAndStartsAnEmptyDocument) {
   if (c.Password) {
     ASSERT_TRUE(AnswerPassword(app, c.Password));
   }
-  ASSERT_TRUE(Acknowledge(app, "Error reading file"));
+  ASSERT_TRUE(
+      Acknowledge(app, c.Named ? FormatText(IDS_ERROR_READING_NAMED, path) : "Error reading file"));
   if (c.NotesOffered > 0) {
     const TBox offer = app.WaitBox("Vel");
     ASSERT_EQ(offer.Text, FormatText(IDS_OPEN_DAMAGED, path, std::to_string(c.NotesOffered)));
@@ -73,7 +76,11 @@ TEST_P(OpenFailure, ReportsAndStartsAnEmptyDocument) {
 }
 
 const TFailureCase FailureCases[] = {
-    {"Missing", "missing.vel", nullptr, nullptr},
+    {"Missing", "missing.vel", nullptr, nullptr, 0, true},
+    // Emptied by a full disk or a service that keeps folders in step: as
+    // an empty document it would be saved over for good.
+    {"CutToNothing", "emptied.vel",
+     [](const std::string& path) { return WriteFileBytes(path, ""); }, nullptr},
     {"Damaged", "damaged.vel",
      [](const std::string& path) { return WriteFileBytes(path, DamagedImage(ThreeNotes())); },
      nullptr, 1},

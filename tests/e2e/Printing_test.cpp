@@ -9,6 +9,7 @@
 #include "Documents.h"
 #include "PrintJobs.h"
 #include "VelTest.h"
+#include "resources/Strings.h"
 #include "resources/resource.h"
 
 namespace e2e {
@@ -289,7 +290,7 @@ TEST_F(Printing, DashPWithAFileThatCannotBeOpenedSaysSoAndFails) {
   TVelProcess app;
   std::string error;
   ASSERT_TRUE(app.Start({"-p", File("missing.vel")}, error)) << error;
-  ASSERT_TRUE(Acknowledge(app, "Error reading file"));
+  ASSERT_TRUE(Acknowledge(app, FormatText(IDS_ERROR_READING_NAMED, File("missing.vel"))));
   ASSERT_TRUE(Acknowledge(app, "Unable to open document."));
   DWORD status = 0;
   ASSERT_TRUE(app.WaitExit(status)) << app.DescribeBoxes();

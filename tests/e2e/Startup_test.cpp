@@ -4,6 +4,7 @@
 
 #include "Documents.h"
 #include "VelTest.h"
+#include "resources/Strings.h"
 
 namespace e2e {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(CommandLine, AfterTwoHyphensAnOptionIsAFileName) {
   // the program stays with a new document.
   TVelProcess app;
   ASSERT_TRUE(Start(app, {"--", "-p"}, Folder));
-  ASSERT_TRUE(Acknowledge(app, "Error reading file"));
+  ASSERT_TRUE(Acknowledge(app, FormatText(IDS_ERROR_READING_NAMED, File("-p"))));
   ASSERT_TRUE(Acknowledge(app, "Unable to open document."));
   EXPECT_TRUE(app.WaitShown("Document - Vel", 0))
       << "caption \"" << WindowText(app.Frame()) << "\"; " << app.DescribeBoxes();

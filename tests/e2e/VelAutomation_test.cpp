@@ -10,6 +10,7 @@
 #include "DdeTestWin32.h"
 #include "Documents.h"
 #include "VelTest.h"
+#include "resources/Strings.h"
 #include "resources/resource.h"
 
 namespace e2e {
@@ -356,7 +357,7 @@ TEST_F(VelAutomation, FileCommands) {
   // A file that cannot be opened: the program says so, and the user has a
   // document again afterwards.
   const auto open = StartVelctl("exec -", "[FileOpen(" + Quoted(File("missing.vel")) + ")]");
-  ASSERT_TRUE(Acknowledge(App, "Error reading file"));
+  ASSERT_TRUE(Acknowledge(App, FormatText(IDS_ERROR_READING_NAMED, File("missing.vel"))));
   ASSERT_TRUE(Acknowledge(App, "Unable to open document."));
   ASSERT_TRUE(open->Wait(10000));
   EXPECT_EQ(open->ExitCode(), 1u) << open->Errors();

@@ -97,7 +97,17 @@ TEST_F(CsvTest, CutsFields) {
   const std::vector<TCase> cases = {
       {"quoted comma", "\"a,b\",c\r\n", {{"a,b", "c\r\n"}}},
       {"unclosed final quote", "x,\"the rest, to the end", {{"x", "the rest, to the end\r\n"}}},
-      {"blank ends unquoted field", "alpha beta,gamma\r\n", {{"alpha", "gamma\r\n"}}},
+      // An unquoted field runs to the comma or the line end, its inner
+      // blanks kept and those around it not; a quote inside it is a quote.
+      {"blanks inside an unquoted field", "alpha beta,gamma\r\n", {{"alpha beta", "gamma\r\n"}}},
+      {"spreadsheet address",
+       "John,Doe,120 any st.,\"Anytown, WW\",08123\n",
+       {{"John", "Doe\r\n120 any st.\r\nAnytown, WW\r\n08123\r\n"}}},
+      {"header names with blanks",
+       "Contact Phone Number,Cities\r\n",
+       {{"Contact Phone Number", "Cities\r\n"}}},
+      {"blanks around unquoted fields", "  a \t b \t, c  d  \r\n", {{"a \t b", "c  d\r\n"}}},
+      {"quote inside an unquoted field", "37.8\"N 121,x\"y\r\n", {{"37.8\"N 121", "x\"y\r\n"}}},
       {"doubled quotes", "\"say \"\"hi\"\"\",\"\"\"\"\r\n", {{"say \"hi\"", "\"\r\n"}}},
       {"after closing quote dropped", "\"ab\"junk,c\r\n", {{"ab", "c\r\n"}}},
       {"empty fields", "a,,\"\",b\r\n", {{"a", "\r\n\r\nb\r\n"}}},
@@ -112,15 +122,30 @@ TEST_F(CsvTest, CutsFields) {
       {"empty line inside quotes", "\"a\r\n\r\nb\",c\r\n", {{"a\r\n\r\nb", "c\r\n"}}},
       // A value ends at its first NUL; the record goes on.
       {"NUL in fields", std::string("ti\0tle,\"o\0ne\",two\r\n", 19), {{"ti", "o\r\ntwo\r\n"}}},
-      {"empty line ends import", "a,b\r\n\r\nc,d\r\n", {{"a", "b\r\n"}}},
-      {"blank line ends import", "a,b\r\n  \t\r\nc,d\r\n", {{"a", "b\r\n"}}},
-      {"empty first line", "\r\na,b\r\n", {}},
+      // Empty lines, and lines of blanks, between records are passed over.
+      {"empty line between records", "a,b\r\n\r\nc,d\r\n", {{"a", "b\r\n"}, {"c", "d\r\n"}}},
+      {"blank lines between records",
+       "a,b\r\n  \t\r\n\r\n\nc,d\r\n",
+       {{"a", "b\r\n"}, {"c", "d\r\n"}}},
+      {"empty first line", "\r\na,b\r\n", {{"a", "b\r\n"}}},
+      {"empty lines at the end", "a,b\r\n\r\n  \r\n", {{"a", "b\r\n"}}},
       {"empty file", "", {}},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(Read(c.Bytes), 0) << c.Name;
     EXPECT_EQ(Read(), c.Notes) << c.Name;
   }
+}
+
+// A file of the public csv-spectrum suite, as spreadsheets write them.
+TEST_F(CsvTest, ReadsASpreadsheetsFileWholeWithItsBlanksAndQuotes) {
+  ASSERT_EQ(Read(ReadBytes(Fixture("location_coordinates.csv"))), 0);
+  const std::string degree = "\xEF\xBF\xBD";
+  EXPECT_EQ(Read(),
+            (std::vector<TNoteCase>{
+                {"02095257564", "37" + degree + "36'37.8\"N 121" + degree +
+                                    "2'17.9\"W\r\nModesto\r\nStanislaus\r\n"},
+                {"Contact Phone Number", "Location Coordinates\r\nCities\r\nCounties\r\n"}}));
 }
 
 TEST_F(CsvTest, AnyFileIsCsv) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +26,10 @@ using Log = std::vector<std::string>;
 class LoggingSink : public RecordingSink {
 public:
   explicit LoggingSink(Log& log) : Seen(log) {}
-  void ShowMessage(unsigned messageId) override {
-    RecordingSink::ShowMessage(messageId);
-    Seen.push_back(LoadText(messageId));
+  void ShowMessageWith(unsigned messageId, const std::string& argument1,
+                       const std::string& argument2) override {
+    RecordingSink::ShowMessageWith(messageId, argument1, argument2);
+    Seen.push_back(FormatText(messageId, argument1, argument2));
   }
   Log& Seen;
 };
@@ -192,6 +194,9 @@ protected:
 };
 
 const std::string ErrorReading = "Error reading file";
+std::string MissingFile(const std::string& path) {
+  return "Error reading file:\n" + path;
+}
 const std::string UnableToOpen = "Unable to open document.";
 const std::string AlreadyLoaded = "Document already loaded.";
 
@@ -254,7 +259,9 @@ TEST_F(DocManagerTest, FileThatCannotBeReadGivesTheReadersMessageThenNoDocument)
 
     EXPECT_EQ(manager.GetCurrentDoc(), nullptr);
     EXPECT_EQ(manager.GetCurrentView(), nullptr);
-    EXPECT_EQ(manager.Seen, (Log{ErrorReading, UnableToOpen}));
+    // A file that is not there is named: the user must learn which.
+    const std::string reading = c.bytes.empty() ? MissingFile(path) : ErrorReading;
+    EXPECT_EQ(manager.Seen, (Log{reading, UnableToOpen}));
     EXPECT_EQ(manager.RecentFiles().Count(), 0);
   }
 }
@@ -315,17 +322,46 @@ TEST_F(DocManagerTest, FileChangedElsewhereCanBeSavedUnderAnotherName) {
   EXPECT_EQ(Entries(Manager.RecentFiles()), (std::vector<std::string>{mine, path}));
 }
 
+// A document that a full disk or a folder-syncing service cut to nothing
+// must not open as an empty document, which a save would then make final;
+// an empty file of another kind opens as the empty text it is.
+TEST_F(DocManagerTest, DocumentCutToNothingIsDamagedWhereOtherEmptyFilesOpen) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    bool Opens;
+  };
+  const std::vector<Case> cases = {
+      {"empty.vel", "", false},
+      {"one-byte.vel", "\x8C", false},
+      {"empty.asv", "", false},
+      {"empty.txt", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestDocManager manager;
+    const std::string path = Dir.File(c.Name);
+    WriteBytes(path, c.Bytes);
+    TDocument* document = manager.OpenDocument(path);
+    EXPECT_EQ(document != nullptr, c.Opens);
+    const Log seen = c.Opens ? Log{"view created"} : Log{ErrorReading, UnableToOpen};
+    EXPECT_EQ(manager.Seen, seen);
+    EXPECT_EQ(ReadBytes(path), c.Bytes);
+  }
+}
+
 TEST_F(DocManagerTest, FailedOpenAfterADocumentLeavesNone) {
   const std::string good = Dir.File("good.vel");
   WriteNotesFile(good, {"a"});
   ASSERT_NE(Manager.OpenDocument(good), nullptr);
   Manager.Seen.clear();
 
-  EXPECT_EQ(Manager.OpenDocument(Dir.File("missing.vel")), nullptr);
+  const std::string missing = Dir.File("missing.vel");
+  EXPECT_EQ(Manager.OpenDocument(missing), nullptr);
 
   // Single-document mode: the old document was closed to make room.
   EXPECT_EQ(Manager.GetCurrentDoc(), nullptr);
-  EXPECT_EQ(Manager.Seen, (Log{"view closing", "view gone", ErrorReading, UnableToOpen}));
+  EXPECT_EQ(Manager.Seen, (Log{"view closing", "view gone", MissingFile(missing), UnableToOpen}));
   EXPECT_EQ(Entries(Manager.RecentFiles()), std::vector<std::string>{good});
 }
 
@@ -446,7 +482,7 @@ TEST_F(DocManagerTest, RecentFileThatHasGoneLeavesANewDocumentAndStaysListed) {
   ASSERT_TRUE(Manager.EvCommand(CmRecentFirst));
 
   EXPECT_EQ(Manager.Seen,
-            (Log{"view closing", "view gone", ErrorReading, UnableToOpen, "view created"}));
+            (Log{"view closing", "view gone", MissingFile(path), UnableToOpen, "view created"}));
   ASSERT_NE(Current(), nullptr);
   EXPECT_EQ(Current()->DocPath(), "");
   EXPECT_EQ(Current()->NoteCount(), 0u);
@@ -472,7 +508,7 @@ TEST_F(DocManagerTest, RecentEntriesAreEnabledWhileThereAreFiles) {
   }
 }
 
-TEST_F(DocManagerTest, FormatByFileNameIsTheFirstShownFilterThatMatches) {
+TEST_F(DocManagerTest, FormatByFileNameIsTheOneItsExtensionNames) {
   struct Case {
     const char* path;
     TVelFormat format;
@@ -484,15 +520,61 @@ TEST_F(DocManagerTest, FormatByFileNameIsTheFirstShownFilterThatMatches) {
       {"notes.xyz", TVelFormat::AllFiles},           {"C:\\docs.vel\\notes", TVelFormat::AllFiles},
       {"notes.vel.txt", TVelFormat::Text},           {"notes.velx", TVelFormat::AllFiles},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(&Manager.FormatFor(c.path), &Manager.Template(c.format)) << c.path;
+  // Whatever the last command showed in its dialog: all formats at the
+  // start, the native one alone after New, the four of the recent files.
+  const std::vector<std::pair<const char*, std::function<void()>>> before = {
+      {"at the start", [] {}},
+      {"after New", [this] { ASSERT_TRUE(Manager.EvCommand(CmFileNew)); }},
+      {"with autosave and all files hidden",
+       [this] {
+         Manager.Template(TVelFormat::Autosave).SetHidden(true);
+         Manager.Template(TVelFormat::AllFiles).SetHidden(true);
+       }},
+  };
+  for (const auto& [name, step] : before) {
+    SCOPED_TRACE(name);
+    step();
+    for (const auto& c : cases)
+      EXPECT_EQ(&Manager.FormatFor(c.path), &Manager.Template(c.format)) << c.path;
+  }
+}
 
-  // As the recent-file commands show them: all files and autosave hidden.
-  Manager.Template(TVelFormat::Autosave).SetHidden(true);
-  Manager.Template(TVelFormat::AllFiles).SetHidden(true);
-  EXPECT_EQ(&Manager.FormatFor("notes.xyz"), &Manager.Template(TVelFormat::Native));
-  EXPECT_EQ(&Manager.FormatFor("notes.asv"), &Manager.Template(TVelFormat::Native));
-  EXPECT_EQ(&Manager.FormatFor("notes.csv"), &Manager.Template(TVelFormat::Csv));
+// A file named by path (the command line, a drop from the shell, a recent
+// file) is read in its extension's format and saved in it again, even when
+// the last dialog showed only the native format.
+TEST_F(DocManagerTest, FileOpenedByNameIsReadAndSavedInItsOwnFormat) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Titles;
+    std::string Magic;  // how the saved file starts
+    std::vector<std::string> SavedTitles;
+  };
+  const std::vector<Case> cases = {
+      {"notes.csv",
+       "\"Phone\",\"555 1234\"\r\n\"Bob\",\"ask\"\r\n",
+       {"Bob", "Phone"},
+       "\"",
+       {"Added", "Bob", "Phone"}},
+      {"abc.crd", ReadBytes(Fixture("abc.crd")), {"A", "B", "C"}, "MGC", {"A", "Added", "B", "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Dir.File(c.Name);
+    WriteBytes(path, c.Bytes);
+    ASSERT_TRUE(Manager.EvCommand(CmFileNew));
+    ASSERT_NE(Manager.OpenDocument(path), nullptr) << ::testing::PrintToString(Manager.Seen);
+    EXPECT_EQ(Current()->GetTemplate(), &Manager.FormatFor(path));
+    EXPECT_EQ(Titles(*Current()), c.Titles);
+    auto note = std::make_unique<TVelNote>("Added", "since");
+    ASSERT_GE(Current()->AddNote(note), 0);
+    ASSERT_TRUE(Manager.EvCommand(CmFileSave));
+    const std::string saved = ReadBytes(path);
+    EXPECT_EQ(saved.compare(0, c.Magic.size(), c.Magic), 0) << Visible(saved.substr(0, 16));
+    TestDocManager reader;
+    ASSERT_NE(reader.OpenDocument(path), nullptr);
+    EXPECT_EQ(Titles(*reader.GetCurrentVelDoc()), c.SavedTitles);
+  }
 }
 
 TEST(DocTemplate, FilterMatchesLikeTheWindowsFileSystem) {

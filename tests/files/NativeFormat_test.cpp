@@ -132,9 +132,6 @@ TEST(NativeFormat, ReaderStatusesByImage) {
        false,
        0,
        {{"A", "one"}, {"B", "two"}}},
-      // Too short for the magic: not this format, so the next reader may try.
-      {"empty file", "", false, 4, {}},
-      {"one byte", "\x8C", false, 4, {}},
       {"not the magic", "PK\x03\x04" + std::string(20, '\0'), false, 4, {}},
       {"magic reversed", U16(0x8CD5) + U16(1) + U16(5) + End(), false, 4, {}},
       {"magic, header cut short", U16(0xD58C) + U16(1), false, 5, {}},
@@ -255,6 +252,34 @@ TEST(NativeFormat, ReaderStatusesByImage) {
     const ReadResult result = ReadImage(dir, c.Image);
     EXPECT_EQ(result.Status, c.Status);
     EXPECT_EQ(result.Notes, c.Notes);
+  }
+}
+
+// A document cut short to less than its header (a full disk, a service that
+// keeps folders in step) is damaged when its name says it is ours; any
+// other file that short is too short for the magic, and the next reader
+// may try it.
+TEST(NativeFormat, FileTooShortForTheHeaderIsCutShortOnlyWhenNamedAsOurs) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    int Status;
+  };
+  const std::vector<Case> cases = {
+      {"notes.vel", "", 5},       {"notes.vel", "\x8C", 5}, {"NOTES.VEL", "x", 5},
+      {"notes.vel", "abcde", 5},  {"notes.asv", "", 5},     {"notes.txt", "", 4},
+      {"notes.txt", "\x8C", 4},   {"notes.csv", "a", 4},    {"notes", "", 4},
+      {"notes.vel", "abcdef", 4}, {"notes.vel.txt", "", 4},
+  };
+  TestDir dir("native-short");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " of " + std::to_string(c.Bytes.size()) + " bytes");
+    const std::string path = dir.File(c.Name);
+    WriteBytes(path, c.Bytes);
+    TNoteArray notes;
+    TVelFile file(&notes);
+    EXPECT_EQ(ReadNotes(file, path), c.Status);
+    EXPECT_EQ(notes.Count(), 0u);
   }
 }
 

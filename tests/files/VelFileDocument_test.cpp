@@ -23,6 +23,7 @@
 #include "model/NoteArray.h"
 #include "platform/Document.h"
 #include "resources/Strings.h"
+#include "sys/Path.h"
 #include "sys/Sys.h"
 #include "sys/SysFiles.h"
 
@@ -113,14 +114,21 @@ TEST_F(LifecycleTest, SaveFlushesTheNewFileAndNeverMovesTheDocumentAway) {
     }
     const std::string temp = TempOf(log);
     ASSERT_FALSE(temp.empty());
-    const std::string replace =
-        "replace " + temp + " " + scene.Path + (backups ? " backup " + backup : "");
     const std::ptrdiff_t flushed = Position(log, "flush " + temp);
     const std::ptrdiff_t closed = Position(log, "close " + temp);
-    const std::ptrdiff_t replaced = Position(log, replace);
+    const std::ptrdiff_t replaced = Position(log, "replace " + temp + " " + scene.Path);
     ASSERT_GE(flushed, 0);
     EXPECT_LT(flushed, closed);
     EXPECT_LT(closed, replaced);
+    // The backup is a second name of the old file, made before the new
+    // file takes the document's name.
+    const std::ptrdiff_t linked = Position(log, "link " + scene.Path + " " + backup);
+    if (backups) {
+      EXPECT_GE(linked, 0);
+      EXPECT_LT(linked, replaced);
+    } else {
+      EXPECT_EQ(linked, -1);
+    }
     // The document file is only ever replaced, never deleted or renamed.
     for (const std::string& entry : log) {
       EXPECT_NE(entry, "delete " + scene.Path);
@@ -176,7 +184,9 @@ TEST_F(LifecycleTest, FailureAtEveryStepKeepsTheFileAndTheChangesAndALaterSaveWo
         temp = TempOf(files.Log);
       }
       EXPECT_EQ(ReadBytes(scene.Path), scene.Before);
-      EXPECT_EQ(ReadBytes(backup), "an older backup");
+      // The backup is made before the replacement that failed: it is then
+      // the document as it still is.
+      EXPECT_EQ(ReadBytes(backup), fault.Replacing && backups ? scene.Before : "an older backup");
       EXPECT_TRUE(scene.Document.IsDirty());
       EXPECT_EQ(scene.Document.GetSaveCount(), 3u);
       ASSERT_EQ(scene.Sink.Messages.size(), 1u);
@@ -201,6 +211,111 @@ TEST_F(LifecycleTest, FailureAtEveryStepKeepsTheFileAndTheChangesAndALaterSaveWo
       else
         EXPECT_EQ(ReadBytes(backup), "an older backup");
     }
+  }
+}
+
+// The program killed before any one change of the save reaches the disk
+// (a crash, a power cut; each change is one step of the system's): the
+// document's name holds a whole document at every such moment, the old or
+// the new one, and once it is the new one the backup holds the old.
+TEST_F(LifecycleTest, KilledAtAnyStepOfTheSaveLeavesAWholeDocumentAndTheBackup) {
+  struct Mode {
+    const char* Name;
+    bool Backups;
+    bool Links;  // the file system has hard links; without, the backup is a copy
+  };
+  const Mode modes[] = {
+      {"without backups", false, true},
+      {"with backups", true, true},
+      {"with backups, no hard links", true, false},
+  };
+  for (const Mode& mode : modes) {
+    MakeBackups = mode.Backups;
+    int changes = 0;
+    {
+      Scene counting;
+      FaultyFiles files;
+      files.NoLinks = !mode.Links;
+      ASSERT_TRUE(counting.Document.Commit(false));
+      changes = files.Changes;
+    }
+    ASSERT_GE(changes, mode.Backups ? 4 : 2) << mode.Name;
+    for (int n = 1; n <= changes; ++n) {
+      SCOPED_TRACE(std::string(mode.Name) + ", killed before change " + std::to_string(n) + " of " +
+                   std::to_string(changes));
+      Scene scene;
+      const std::string backup = scene.Dir.File("notes.bak");
+      WriteBytes(backup, "an older backup");
+      {
+        FaultyFiles files;
+        files.NoLinks = !mode.Links;
+        files.KillAt = n;
+        EXPECT_THROW(scene.Document.Commit(false), FaultyFiles::Killed);
+      }
+      const bool isOld = ReadBytes(scene.Path) == scene.Before;
+      if (!isOld) {
+        EXPECT_EQ(TitlesIn(scene.Path), NewTitles);
+      }
+      if (!mode.Backups) {
+        EXPECT_EQ(ReadBytes(backup), "an older backup");
+      } else if (!isOld) {
+        EXPECT_EQ(ReadBytes(backup), scene.Before);
+      } else if (Exists(backup)) {
+        // Not yet made, or made and the new file not yet in place.
+        const std::string held = ReadBytes(backup);
+        EXPECT_TRUE(held == "an older backup" || held == scene.Before) << Visible(held);
+      }
+    }
+  }
+}
+
+// link.vel names real/doc.vel: the save goes into the file the link names,
+// its temporary file and backup beside that file, and the link stays a link.
+TEST_F(LifecycleTest, DocumentOpenedThroughALinkIsSavedIntoTheFileItNames) {
+  for (bool backups : {false, true}) {
+    SCOPED_TRACE(backups ? "with backups" : "without backups");
+    MakeBackups = backups;
+    TestDir dir("lifecycle-link");
+    std::filesystem::create_directories(dir.File("real"));
+    const std::string real = dir.File("real/doc.vel"), link = dir.File("link.vel");
+    WriteOriginal(real);
+    const std::string before = ReadBytes(real);
+    if (!MakeSymbolicLink(std::string("real") + sys::PathSeparator() + "doc.vel", link))
+      GTEST_SKIP() << "this system makes no symbolic links here";
+    RecordingSink sink;
+    TVelFileDocument document;
+    document.SetFileSink(&sink);
+    document.SetBackupRule([] { return MakeBackups; });
+    ASSERT_TRUE(document.Open(link));
+    auto note = std::make_unique<TVelNote>("epsilon", "typed since the last save");
+    ASSERT_GE(document.AddNote(note), 0);
+    std::vector<std::string> log;
+    {
+      FaultyFiles files;
+      ASSERT_TRUE(document.Commit(false));
+      log = files.Log;
+    }
+    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_TRUE(IsSymbolicLink(link)) << "the link was replaced";
+    EXPECT_EQ(TitlesIn(real), NewTitles);
+    EXPECT_FALSE(Exists(dir.File("link.bak")));
+    if (backups)
+      EXPECT_TRUE(ReadBytes(dir.File("real/doc.bak")) == before);
+    else
+      EXPECT_FALSE(Exists(dir.File("real/doc.bak")));
+    // The one replacement puts the temporary file, made beside the real
+    // file, in that file's place.
+    const std::string temp = TempOf(log);
+    std::string target;
+    ASSERT_TRUE(sys::Files().FinalPath(link, target));
+    EXPECT_EQ(sys::FolderPart(temp), sys::FolderPart(target));
+    EXPECT_GE(Position(log, "replace " + temp + " " + target), 0) << ::testing::PrintToString(log);
+    EXPECT_FALSE(Exists(temp));
+    // A second save goes the same way.
+    document.SetDocTitle("again");
+    ASSERT_TRUE(document.Commit(false));
+    EXPECT_TRUE(IsSymbolicLink(link));
+    EXPECT_EQ(TitlesIn(real), NewTitles);
   }
 }
 
@@ -693,6 +808,76 @@ TEST_F(AutosaveLifecycleTest, SaveRemovesTheAutosaveCopy) {
 
   ASSERT_TRUE(scene.Document.Commit(false));
   EXPECT_FALSE(Exists(copy));
+}
+
+// A full disk, a failed flush or a crash during an autosave must not cost
+// the copy made before: the new copy is written beside it and takes its
+// place in one step, as a save does.
+TEST_F(AutosaveLifecycleTest, FailedOrKilledCopyLeavesTheLastGoodCopyWhole) {
+  const std::vector<std::string> lastTitles{"alpha", "beta", "delta", "epsilon", "gamma", "zeta"};
+  // A scene with a good copy of five notes, and a sixth note since.
+  auto prepare = [](Scene& scene, std::string& good) {
+    ASSERT_TRUE(scene.Document.Autosave());
+    good = ReadBytes(scene.Document.AutosaveName());
+    auto note = std::make_unique<TVelNote>("zeta", std::string(TUFileBuf::DataSize, 'z'));
+    ASSERT_GE(scene.Document.AddNote(note), 0);
+  };
+  auto temporaryFiles = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Temp.Path()))
+      if (entry.path().extension() == ".tmp") names.push_back(entry.path().string());
+    return names;
+  };
+  int writes = 0, changes = 0;
+  {
+    Scene counting;
+    std::string good;
+    prepare(counting, good);
+    FaultyFiles files;
+    ASSERT_TRUE(counting.Document.Autosave());
+    writes = files.Writes;
+    changes = files.Changes;
+    EXPECT_EQ(TitlesIn(counting.Document.AutosaveName()), lastTitles);
+  }
+  ASSERT_GT(writes, 2);
+  std::vector<std::pair<std::string, std::function<void(FaultyFiles&)>>> faults = {
+      {"creating", [](FaultyFiles& f) { f.FailCreate = true; }},
+      {"flushing", [](FaultyFiles& f) { f.FailFlush = true; }},
+      {"replacing", [](FaultyFiles& f) { f.FailReplace = true; }},
+  };
+  for (int n = 1; n <= writes; ++n)
+    faults.emplace_back("write " + std::to_string(n), [n](FaultyFiles& f) { f.FailWrite = n; });
+  for (const auto& [name, arm] : faults) {
+    SCOPED_TRACE(name);
+    Scene scene;
+    std::string good;
+    prepare(scene, good);
+    {
+      FaultyFiles files;
+      arm(files);
+      EXPECT_FALSE(scene.Document.Autosave());
+    }
+    EXPECT_TRUE(ReadBytes(scene.Document.AutosaveName()) == good) << "the last good copy was lost";
+    ASSERT_EQ(scene.Sink.Messages.size(), 1u);
+    EXPECT_EQ(scene.Sink.Messages[0], unsigned(IDS_ERROR_WRITING));
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(scene.Document.IsDirty());
+  }
+  for (int n = 1; n <= changes; ++n) {
+    SCOPED_TRACE("killed before change " + std::to_string(n) + " of " + std::to_string(changes));
+    Scene scene;
+    std::string good;
+    prepare(scene, good);
+    {
+      FaultyFiles files;
+      files.KillAt = n;
+      EXPECT_THROW(scene.Document.Autosave(), FaultyFiles::Killed);
+    }
+    const std::string copy = scene.Document.AutosaveName();
+    if (ReadBytes(copy) != good) {
+      EXPECT_EQ(TitlesIn(copy), lastTitles);
+    }
+  }
 }
 
 TEST_F(AutosaveLifecycleTest, EncryptedDocumentWithoutPasswordIsSkippedSilently) {

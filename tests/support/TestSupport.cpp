@@ -83,7 +83,7 @@ FaultyFiles::~FaultyFiles() {
 sys::FileHandle FaultyFiles::Open(const std::string& path, unsigned access,
                                   sys::FileSharing sharing, sys::FileCreation creation) {
   if (!(access & sys::AccessWrite)) return Real.Open(path, access, sharing, creation);
-  Log.push_back("create " + path);
+  Change("create " + path);
   if (FailCreate) {
     Fault();
     return sys::InvalidFile;
@@ -150,15 +150,15 @@ bool FaultyFiles::SetReadOnly(const std::string& path, bool readOnly) {
   return Real.SetReadOnly(path, readOnly);
 }
 bool FaultyFiles::Delete(const std::string& path) {
-  Log.push_back("delete " + path);
+  Change("delete " + path);
   return Real.Delete(path);
 }
 bool FaultyFiles::Rename(const std::string& from, const std::string& to) {
-  Log.push_back("rename " + from + " " + to);
+  Change("rename " + from + " " + to);
   return Real.Rename(from, to);
 }
 sys::Replaced FaultyFiles::Replace(const std::string& from, const std::string& to) {
-  Log.push_back("replace " + from + " " + to);
+  Change("replace " + from + " " + to);
   if (FailReplace) {
     Fault();
     return sys::Replaced::No;
@@ -168,24 +168,25 @@ sys::Replaced FaultyFiles::Replace(const std::string& from, const std::string& t
   Fault();
   return sys::Replaced::NotSynced;
 }
-sys::Replaced FaultyFiles::ReplaceWithBackup(const std::string& from, const std::string& to,
-                                             const std::string& backup) {
-  Log.push_back("replace " + from + " " + to + " backup " + backup);
-  if (FailReplace) {
-    Fault();
-    return sys::Replaced::No;
-  }
-  const sys::Replaced replaced =
-      FailBackup ? Real.Replace(from, to) : Real.ReplaceWithBackup(from, to, backup);
-  if (replaced == sys::Replaced::No || !ReplaceNotSynced) return replaced;
-  Fault();
-  return sys::Replaced::NotSynced;
+bool FaultyFiles::Link(const std::string& existing, const std::string& name) {
+  Change("link " + existing + " " + name);
+  if (FailBackup || NoLinks) return Fault();
+  return Real.Link(existing, name);
+}
+bool FaultyFiles::Copy(const std::string& from, const std::string& to) {
+  Change("copy " + from + " " + to);
+  if (FailBackup) return Fault();
+  return Real.Copy(from, to);
 }
 bool FaultyFiles::FullPath(const std::string& path, std::string& full) {
   return Real.FullPath(path, full);
 }
 bool FaultyFiles::FinalPath(const std::string& path, std::string& target) {
   return Real.FinalPath(path, target);
+}
+void FaultyFiles::Change(const std::string& entry) {
+  if (++Changes == KillAt) throw Killed();
+  Log.push_back(entry);
 }
 bool FaultyFiles::Fault() {
   Faulted = true;

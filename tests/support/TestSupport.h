@@ -46,7 +46,8 @@ std::string U32(std::uint32_t value);
 // the replacement itself can be made to fail, or the replacement be done
 // without its flush. A fault that fires reports FaultError as the system's
 // reason. Installs itself for the lifetime of the object and logs what
-// changes files, in order.
+// changes files, in order. It can also kill the program at a chosen
+// change, to show what a crash there leaves on the disk.
 class FaultyFiles : public sys::FileSystem {
 public:
   FaultyFiles();
@@ -58,9 +59,16 @@ public:
   int FailRead = 0;   // 0: none
   bool FailFlush = false;
   bool FailCreate = false;        // opens that write
-  bool FailBackup = false;        // ReplaceWithBackup replaces without making the backup
-  bool FailReplace = false;       // Replace and ReplaceWithBackup leave both files alone
-  bool ReplaceNotSynced = false;  // they replace, then report the flush failed
+  bool FailBackup = false;        // Link and Copy fail: no backup can be made
+  bool NoLinks = false;           // Link fails, as on a file system without hard links
+  bool FailReplace = false;       // Replace leaves both files alone
+  bool ReplaceNotSynced = false;  // it replaces, then reports the flush failed
+  // The Nth change (an open that writes, a delete, link, copy, rename or
+  // replace; counting from 1) never happens: Killed is thrown instead, as
+  // if the program were killed just before it. 0: none.
+  int KillAt = 0;
+  struct Killed {};
+  int Changes = 0;  // changes seen so far
   std::uint32_t FaultError = 0;
   // Paths that Exists does not see the first time it is asked, as if they
   // appeared just after it looked.
@@ -70,7 +78,7 @@ public:
   int Flushes = 0;
   // "create <path>", "flush <path>", "close <path>" for files opened to
   // write; "delete <path>", "rename <from> <to>", "replace <from> <to>",
-  // "replace <from> <to> backup <backup>" (also the failed ones).
+  // "link <existing> <name>", "copy <from> <to>" (also the failed ones).
   std::vector<std::string> Log;
 
   sys::FileHandle Open(const std::string& path, unsigned access, sys::FileSharing sharing,
@@ -88,8 +96,8 @@ public:
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   sys::Replaced Replace(const std::string& from, const std::string& to) override;
-  sys::Replaced ReplaceWithBackup(const std::string& from, const std::string& to,
-                                  const std::string& backup) override;
+  bool Link(const std::string& existing, const std::string& name) override;
+  bool Copy(const std::string& from, const std::string& to) override;
   bool FullPath(const std::string& path, std::string& full) override;
   bool FinalPath(const std::string& path, std::string& target) override;
   std::uint32_t LastError() override;
@@ -99,6 +107,8 @@ public:
 private:
   // A fault fires: the system's reason becomes FaultError.
   bool Fault();
+  // Logs a change and counts it; throws Killed at KillAt.
+  void Change(const std::string& entry);
 
   sys::FileSystem& Real;
   sys::FileSystem* Previous;

@@ -1,9 +1,11 @@
 #include "sys/SysFiles.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -194,6 +196,73 @@ TEST(SysFilesTest, RenameRefusesAndReplaceReplacesTarget) {
       EXPECT_EQ(ReadBytes(to), "old");
     }
   }
+}
+
+// The backup of a save is a second name of the old file, or a copy of it:
+// either is made only under a free name, and outlives the replacement of
+// the name it came from.
+TEST(SysFilesTest, LinkAndCopyMakeASecondFileUnderAFreeNameOnly) {
+  struct Case {
+    const char* Name;
+    bool Link;  // else Copy
+    bool Present;
+  };
+  const Case cases[] = {
+      {"link to a free name", true, false},
+      {"link onto a file", true, true},
+      {"copy to a free name", false, false},
+      {"copy onto a file", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TestDir dir("second-name");
+    const std::string document = dir.File("doc.vel"), second = dir.File("doc.bak");
+    WriteBytes(document, "old");
+    if (c.Present) WriteBytes(second, "someone's");
+    const bool made = c.Link ? Fs().Link(document, second) : Fs().Copy(document, second);
+    EXPECT_EQ(made, !c.Present);
+    if (c.Present) {
+      EXPECT_NE(Fs().LastError(), 0u);
+      EXPECT_EQ(ReadBytes(second), "someone's");
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(second), "old");
+    WriteBytes(dir.File("vel0001.tmp"), "new");
+    ASSERT_EQ(Fs().Replace(dir.File("vel0001.tmp"), document), sys::Replaced::Yes);
+    EXPECT_EQ(ReadBytes(document), "new");
+    EXPECT_EQ(ReadBytes(second), "old");
+  }
+  TestDir dir("second-name-missing");
+  EXPECT_FALSE(Fs().Copy(dir.File("absent"), dir.File("copy")));
+  EXPECT_FALSE(Fs().Exists(dir.File("copy")));
+  EXPECT_FALSE(Fs().Link(dir.File("absent"), dir.File("link")));
+}
+
+// Someone looking at the folder at any moment of a save with backups, as
+// another program or a crash would, finds a document under its name.
+TEST(SysFilesTest, ReplacementWithBackupNeverLeavesTheNameEmpty) {
+  TestDir dir("never-missing");
+  const std::string document = dir.File("doc.vel"), backup = dir.File("doc.bak"),
+                    fresh = dir.File("vel0001.tmp");
+  WriteBytes(document, "version 0");
+  std::atomic<bool> done{false};
+  std::atomic<int> looks{0}, missing{0};
+  std::thread watcher([&] {
+    while (!done) {
+      if (!sys::SystemFiles().Exists(document)) ++missing;
+      ++looks;
+    }
+  });
+  while (looks == 0) std::this_thread::yield();
+  for (int i = 1; i <= 100; ++i) {
+    WriteBytes(fresh, "version " + std::to_string(i));
+    ASSERT_EQ(Fs().ReplaceWithBackup(fresh, document, backup), sys::Replaced::Yes);
+  }
+  done = true;
+  watcher.join();
+  EXPECT_EQ(missing, 0) << "of " << looks << " looks";
+  EXPECT_EQ(ReadBytes(document), "version 100");
+  EXPECT_EQ(ReadBytes(backup), "version 99");
 }
 
 TEST(SysFilesTest, TimesOfFreshFileAreNow) {
