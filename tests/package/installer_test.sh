@@ -27,27 +27,18 @@ source "$here/package_test_support.sh"
 version=$(zip_version "$archive")
 start_prefix "$work" || exit 2
 
-# expect WHAT EXPECTED ACTUAL
-expect() {
-  [ "$2" == "$3" ] || fail "$1: expected \"$2\", got \"$3\""
-}
-
 # A Windows command line run to its end, elevated or not.
 run() { wine "$checker" run "$1"; }
 run_limited() { wine "$checker" run --limited "$1"; }
-
-# The value NAME of registry KEY ("" for the default value), or <missing>.
-reg_value() {
+# Runs command line $2 to its end, without elevation, while the Vel in
+# folder $1 runs (it must show its window first, and end cleanly after);
+# the command's exit code goes to $exit_code.
+run_while_vel_runs() {
   local output
-  if [ -z "$2" ]; then
-    output=$(wine reg query "$1" /ve 2>/dev/null)
-  else
-    output=$(wine reg query "$1" /v "$2" 2>/dev/null)
-  fi || { echo "<missing>"; return; }
-  sed -n 's/\r$//; s/^    [^ ].*    REG_[A-Z_]*    //p' <<<"$output" | head -n 1
+  output=$(wine "$checker" during --limited "Document - Vel" "\"$1\\vel32.exe\"" "$2") ||
+    fail "Vel in $1 did not run, or did not end cleanly, around $2"
+  exit_code=$(tr -d '\r' <<<"$output" | sed -n 's/^exit code //p')
 }
-key_exists() { wine reg query "$1" >/dev/null 2>&1; }
-expect_no_key() { key_exists "$1" && fail "$1 is there"; }
 
 win_env() { wine cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
 local_app_data=$(win_env LOCALAPPDATA)
@@ -179,6 +170,12 @@ expect_user_things_kept
 # does), so the shell cannot be asked here: its command is run instead.
 expect_opens_by_command HKCU
 
+scenario="uninstall while Vel runs"
+# It asks to close Vel; run silently it fails and leaves everything.
+run_while_vel_runs "$user_folder" "\"$user_folder\\uninstall.exe\" /S _?=$user_folder"
+expect "the uninstaller's exit code" 32 "$exit_code"
+expect_installed HKCU "$user_folder" "$user_menu" "$version"
+
 scenario="per-user uninstall"
 remember_settings
 # Run in place so that it can be waited for; it cannot remove itself then.
@@ -237,6 +234,15 @@ custom_folder='C:\Tools\Vel'
 run_limited "\"$older_setup\" /S /D=$custom_folder"
 expect "exit code" 0 $?
 expect "the older version" "0.9.0" "$(reg_value "HKCU\\$uninstall_key" DisplayVersion)"
+# Not over a running Vel: Setup asks to close it; run silently it fails
+# and replaces nothing.
+run_while_vel_runs "$custom_folder" "\"$setup_win\" /S"
+expect "Setup's exit code" 32 "$exit_code"
+expect "the older version" "0.9.0" "$(reg_value "HKCU\\$uninstall_key" DisplayVersion)"
+cmp -s "$older/vel32.chm" "$(winepath -u "$custom_folder")/vel32.chm" ||
+  fail "Setup replaced files of the running installation"
+# The program wrote its settings as it ended.
+remember_settings
 kept=$(winepath -u "$custom_folder")/kept.vel
 cp "$sample" "$kept"
 kept_sum=$(md5sum <"$kept")

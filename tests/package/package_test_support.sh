@@ -18,6 +18,24 @@ finish() {
   exit 0
 }
 
+# expect WHAT EXPECTED ACTUAL
+expect() {
+  [ "$2" == "$3" ] || fail "$1: expected \"$2\", got \"$3\""
+}
+
+# The value NAME of registry KEY ("" for the default value), or <missing>.
+reg_value() {
+  local output
+  if [ -z "$2" ]; then
+    output=$(wine reg query "$1" /ve 2>/dev/null)
+  else
+    output=$(wine reg query "$1" /v "$2" 2>/dev/null)
+  fi || { echo "<missing>"; return; }
+  sed -n 's/\r$//; s/^    [^ ].*    REG_[A-Z_]*    //p' <<<"$output" | head -n 1
+}
+key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+expect_no_key() { key_exists "$1" && fail "$1 is there"; }
+
 # The VERSION of dist/vel-VERSION-win32.zip.
 zip_version() {
   local name
