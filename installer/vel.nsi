@@ -230,7 +230,8 @@ Section "${PRODUCT}"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\vel32.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT} Help.lnk" "$INSTDIR\vel32.chm"
 
-  ; The keys the program writes at its start, in this installation's scope.
+  ; The file type, in this installation's scope; a Vel installed for the
+  ; user writes the same keys at its start, and the uninstaller removes them.
   ; The program's path is quoted: it has spaces under Program Files.
   WriteRegStr SHCTX "${CLASSES}\${PROGID}" "" "Vel Document"
   WriteRegStr SHCTX "${CLASSES}\${PROGID}\DefaultIcon" "" "$INSTDIR\vel32.exe,0"

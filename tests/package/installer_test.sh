@@ -166,9 +166,15 @@ expect_no_key "HKLM\\$uninstall_key"
 expect_no_key 'HKLM\Software\Classes\Vel.Document'
 expect_no_key 'HKLM\Software\Classes\.vel'
 expect_user_things_kept
+# The program installed for the user keeps its keys up to date at its
+# start, in the user's classes and nowhere else.
+wine reg add 'HKCU\Software\Classes\Vel.Document\shell\print\command' /ve /d stale /f >/dev/null 2>&1
 # Wine's HKEY_CLASSES_ROOT does not show the user's own classes (Windows'
 # does), so the shell cannot be asked here: its command is run instead.
 expect_opens_by_command HKCU
+expect "the print command after a start" "\"$user_folder\\vel32.exe\" -p \"%1\"" \
+  "$(reg_value 'HKCU\Software\Classes\Vel.Document\shell\print\command' "")"
+expect_no_association
 
 scenario="uninstall while Vel runs"
 # It asks to close Vel; run silently it fails and leaves everything.
@@ -182,7 +188,8 @@ remember_settings
 run_limited "\"$user_folder\\uninstall.exe\" /S _?=$user_folder"
 expect "exit code" 0 $?
 expect_removed HKCU "$user_folder" "$user_menu" "uninstall.exe "
-expect_no_key 'HKCU\Software\Classes\.vel'
+# Neither what Setup wrote nor what the program wrote stays.
+expect_no_association user
 rm -rf "$(winepath -u "$user_folder")"
 
 scenario="per-machine install"
@@ -196,6 +203,8 @@ expect_no_key "HKCU\\$uninstall_key"
 expect_no_key 'HKCU\Software\Classes\Vel.Document'
 expect_user_things_kept
 wine "$checker" open "mine.vel - Vel" "$document_win" || fail "the shell did not open the document"
+# Setup's keys for all users stand: the program adds none of the user's.
+expect_no_key 'HKCU\Software\Classes\Vel.Document'
 
 scenario="per-machine uninstall"
 remember_settings
@@ -206,7 +215,7 @@ expect_installed HKLM "$machine_folder" "$machine_menu" "$version"
 run "\"$machine_folder\\uninstall.exe\" /S _?=$machine_folder"
 expect "exit code" 0 $?
 expect_removed HKLM "$machine_folder" "$machine_menu" "uninstall.exe "
-expect_no_key 'HKLM\Software\Classes\.vel'
+expect_no_association user
 rm -rf "$(winepath -u "$machine_folder")"
 
 scenario="install modes"

@@ -35,6 +35,15 @@ reg_value() {
 }
 key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 expect_no_key() { key_exists "$1" && fail "$1 is there"; }
+# No file association in the machine's classes or, with "user", in the
+# user's own either.
+expect_no_association() {
+  local root
+  for root in HKLM ${1:+HKCU}; do
+    expect_no_key "$root\\Software\\Classes\\Vel.Document"
+    expect_no_key "$root\\Software\\Classes\\.vel"
+  done
+}
 
 # The VERSION of dist/vel-VERSION-win32.zip.
 zip_version() {
