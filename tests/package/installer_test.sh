@@ -119,13 +119,7 @@ expect_installed() {
   [[ $size =~ ^0x[0-9a-f]+$ ]] && size=$((size))
   bytes=$(cat "$payload"/* "$unix_folder/uninstall.exe" 2>/dev/null | wc -c)
   expect "EstimatedSize" "$(((bytes + 1023) / 1024))" "$size"
-  local classes="$root\\Software\\Classes"
-  expect "the file type" "Vel Document" "$(reg_value "$classes\\Vel.Document" "")"
-  expect "the open command" "\"$folder\\vel32.exe\" \"%1\"" \
-    "$(reg_value "$classes\\Vel.Document\\shell\\open\\command" "")"
-  expect "the print command" "\"$folder\\vel32.exe\" -p \"%1\"" \
-    "$(reg_value "$classes\\Vel.Document\\shell\\print\\command" "")"
-  expect "the icon" "$folder\\vel32.exe,0" "$(reg_value "$classes\\Vel.Document\\DefaultIcon" "")"
+  expect_file_type "$root" "$folder\\vel32.exe"
 }
 
 # expect_removed ROOT FOLDER MENU LEFT: what the uninstaller must take away;
@@ -172,8 +166,7 @@ wine reg add 'HKCU\Software\Classes\Vel.Document\shell\print\command' /ve /d sta
 # Wine's HKEY_CLASSES_ROOT does not show the user's own classes (Windows'
 # does), so the shell cannot be asked here: its command is run instead.
 expect_opens_by_command HKCU
-expect "the print command after a start" "\"$user_folder\\vel32.exe\" -p \"%1\"" \
-  "$(reg_value 'HKCU\Software\Classes\Vel.Document\shell\print\command' "")"
+expect_file_type HKCU "$user_folder\\vel32.exe"
 expect_no_association
 
 scenario="uninstall while Vel runs"

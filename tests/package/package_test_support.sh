@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Sourced by the package tests: their failures and verdict, the version in
-# the name of what tools/package built, and a Wine prefix of their own.
+# Sourced by the package tests: their failures and verdict, the checks of
+# the registry and of the file association, the version in the name of what
+# tools/package built, and a Wine prefix of their own.
 
 failures=0
 scenario=
@@ -35,6 +36,16 @@ reg_value() {
 }
 key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 expect_no_key() { key_exists "$1" && fail "$1 is there"; }
+# expect_file_type ROOT PROGRAM: the class Vel.Document in the classes of
+# ROOT (HKCU or HKLM), with the icon and commands of PROGRAM (a Windows path).
+expect_file_type() {
+  local classes="$1\\Software\\Classes\\Vel.Document" program=$2
+  expect "the file type" "Vel Document" "$(reg_value "$classes" "")"
+  expect "the open command" "\"$program\" \"%1\"" "$(reg_value "$classes\\shell\\open\\command" "")"
+  expect "the print command" "\"$program\" -p \"%1\"" \
+    "$(reg_value "$classes\\shell\\print\\command" "")"
+  expect "the icon" "$program,0" "$(reg_value "$classes\\DefaultIcon" "")"
+}
 # No file association in the machine's classes or, with "user", in the
 # user's own either.
 expect_no_association() {

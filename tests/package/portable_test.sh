@@ -56,13 +56,8 @@ expect_no_association user
 # Asked to, it makes itself the program for .vel files, for this user.
 wine "$checker" window "notes.vel - Vel" "\"$program\" -r \"$document\"" ||
   fail "vel32.exe -r from the zip did not show the document"
+expect_file_type HKCU "$program"
 classes='HKCU\Software\Classes'
-expect "the file type" "Vel Document" "$(reg_value "$classes\\Vel.Document" "")"
-expect "the open command" "\"$program\" \"%1\"" \
-  "$(reg_value "$classes\\Vel.Document\\shell\\open\\command" "")"
-expect "the print command" "\"$program\" -p \"%1\"" \
-  "$(reg_value "$classes\\Vel.Document\\shell\\print\\command" "")"
-expect "the icon" "$program,0" "$(reg_value "$classes\\Vel.Document\\DefaultIcon" "")"
 expect "the extension" "Vel.Document" "$(reg_value "$classes\\.vel" "")"
 expect_no_association
 
