@@ -7,7 +7,9 @@
 ; users, into Program Files. /CurrentUser installs for the current user even
 ; when elevated, /AllUsers insists on all users. /S is silent, /D=FOLDER (last
 ; on the command line) picks the folder. Over an earlier installation in the
-; same scope it installs into that installation's folder.
+; same scope it installs into that installation's folder. Neither replaces
+; nor removes the files of an installation in use: both ask to close Vel, and
+; a silent run ends with exit code 32 instead.
 ;
 ; Neither the installer nor the uninstaller touches the settings under
 ; HKCU\Software\Fenmoor\Vel or any document: a user's work outlives the program.
@@ -31,11 +33,13 @@ RequestExecutionLevel user
 !define UNINSTALLER "uninstall.exe"
 ; What elevation refused or missing gives as exit code: ERROR_ELEVATION_REQUIRED.
 !define EXIT_ELEVATION_REQUIRED 740
+; What a file of the installation in use gives: ERROR_SHARING_VIOLATION.
+!define EXIT_IN_USE 32
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
-; A file that cannot be replaced (Vel still running) fails the install
-; instead of leaving old and new files side by side.
+; A file that cannot be replaced fails the install instead of leaving old
+; and new files side by side (CloseVel asks first).
 AllowSkipFiles off
 BrandingText "${PRODUCT} ${VERSION}"
 ; No InstallDir: an empty $INSTDIR in .onInit means that /D= gave none.
@@ -107,6 +111,46 @@ Var ScopeText   ; the welcome page's word on it
 !insertmacro IsElevated ""
 !insertmacro IsElevated "un."
 
+; $0 becomes the first of the installed files in use, unless one was found
+; already. A running program's file (vel32.exe, velctl.exe) cannot be
+; opened for writing, nor removed or replaced; nor can a file that another
+; program holds without letting others write.
+!macro FindInUse Name
+  ${If} $0 == ""
+  ${AndIf} ${FileExists} "$INSTDIR\${Name}"
+    ; GENERIC_WRITE, any sharing, OPEN_EXISTING
+    System::Call 'kernel32::CreateFileW(w "$INSTDIR\${Name}", i 0x40000000, i 7, p 0, i 3, i 0, p 0)i.r1'
+    ${If} $1 = -1
+      StrCpy $0 "$INSTDIR\${Name}"
+    ${Else}
+      System::Call 'kernel32::CloseHandle(i r1)'
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; Before Setup replaces the files and before the uninstaller removes them:
+; while one is in use (Vel is running), the user is asked to close Vel and
+; retry. Cancel, and a silent run, stop with EXIT_IN_USE before anything
+; has changed.
+!macro CloseVel Prefix
+  Function ${Prefix}CloseVel
+    Push $0
+    Push $1
+    check:
+    StrCpy $0 ""
+    !insertmacro ForEachFile FindInUse
+    ${If} $0 != ""
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running ($0 is in use).$\r$\n$\r$\nClose ${PRODUCT}, then click Retry." /SD IDCANCEL IDRETRY check
+      SetErrorLevel ${EXIT_IN_USE}
+      Abort
+    ${EndIf}
+    Pop $1
+    Pop $0
+  FunctionEnd
+!macroend
+!insertmacro CloseVel ""
+!insertmacro CloseVel "un."
+
 ; The shell's file-type caches learn of the new or removed association.
 !macro NotifyShell
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'  ; SHCNE_ASSOCCHANGED
@@ -176,6 +220,8 @@ FunctionEnd
 !macroend
 
 Section "${PRODUCT}"
+  ; An upgrade replaces nothing of an installation in use.
+  Call CloseVel
   SetOutPath "$INSTDIR"
   !insertmacro ForEachFile InstallFile
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
@@ -184,7 +230,8 @@ Section "${PRODUCT}"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\vel32.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT} Help.lnk" "$INSTDIR\vel32.chm"
 
-  ; The keys the program writes at its start, in this installation's scope.
+  ; The file type, in this installation's scope; a Vel installed for the
+  ; user writes the same keys at its start, and the uninstaller removes them.
   ; The program's path is quoted: it has spaces under Program Files.
   WriteRegStr SHCTX "${CLASSES}\${PROGID}" "" "Vel Document"
   WriteRegStr SHCTX "${CLASSES}\${PROGID}\DefaultIcon" "" "$INSTDIR\vel32.exe,0"
@@ -241,10 +288,23 @@ FunctionEnd
 
 !macro RemoveFile Name
   Delete "$INSTDIR\${Name}"
+  ${If} ${FileExists} "$INSTDIR\${Name}"
+  ${AndIf} $0 == ""
+    StrCpy $0 "$INSTDIR\${Name}"
+  ${EndIf}
 !macroend
 
 Section "Uninstall"
+  Call un.CloseVel
+  StrCpy $0 ""
   !insertmacro ForEachFile RemoveFile
+  ; A file that stays (Vel started again since the check) keeps the
+  ; uninstaller and its entry, so that the uninstall can be run again.
+  ${If} $0 != ""
+    MessageBox MB_OK|MB_ICONSTOP "$0 could not be removed. Close ${PRODUCT}, then uninstall it again." /SD IDOK
+    SetErrorLevel ${EXIT_IN_USE}
+    Abort
+  ${EndIf}
   Delete "$INSTDIR\${UNINSTALLER}"
   ; Not /r: whatever the user keeps in the folder stays, and the folder with it.
   RMDir "$INSTDIR"

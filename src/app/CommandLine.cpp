@@ -14,8 +14,10 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv,
     if (word[0] != '-' || word[1] == '\0') break;
     ++index;
     if (std::strcmp(word, "--") == 0) break;
-    for (const char* letter = word + 1; *letter; ++letter)
+    for (const char* letter = word + 1; *letter; ++letter) {
       if (*letter == 'p') line.PrintOnly = true;
+      if (*letter == 'r') line.Associate = true;
+    }
   }
 
   // An empty word names no file; the system would make it the current folder.

@@ -11,6 +11,7 @@ std::vector<TAssociationKey> FileAssociationKeys(const std::string& programPath)
   const std::string shell = std::string(DocumentClass) + "\\shell\\";
   return {
       {DocumentClass, "Vel Document", false},
+      {std::string(DocumentClass) + "\\DefaultIcon", programPath + ",0", false},
       {shell + "open\\command", program + " \"%1\"", false},
       {shell + "print\\command", program + " -p \"%1\"", false},
       {".vel", DocumentClass, true},
@@ -19,18 +20,12 @@ std::vector<TAssociationKey> FileAssociationKeys(const std::string& programPath)
 
 bool AssociateFileType(TClassesStore& store, const std::string& programPath) {
   if (programPath.empty()) return false;
-  TClassesScope scope = TClassesScope::Root;
   bool written = false;
   for (const TAssociationKey& key : FileAssociationKeys(programPath)) {
     std::string current;
     const bool present = store.ReadDefault(key.Key, current);
     if (present && (current == key.Value || (key.OnlyWhenUnset && !current.empty()))) continue;
-    TClassesStore::TWriteResult result = store.WriteDefault(scope, key.Key, key.Value);
-    if (result == TClassesStore::TWriteResult::Denied && scope == TClassesScope::Root) {
-      scope = TClassesScope::User;
-      result = store.WriteDefault(scope, key.Key, key.Value);
-    }
-    if (result == TClassesStore::TWriteResult::Written) written = true;
+    if (store.WriteDefault(key.Key, key.Value)) written = true;
   }
   return written;
 }

@@ -79,6 +79,34 @@ TEST(CommandLine, OptionsAndFile) {
   }
 }
 
+TEST(CommandLine, TheAssociationOnlyWhenAsked) {
+  struct TCase {
+    std::vector<std::string> Words;
+    bool Associate;
+    bool PrintOnly;
+    std::string File;
+  };
+  const std::vector<TCase> cases = {
+      {{}, false, false, ""},
+      {{"-p", "notes.vel"}, false, true, "notes.vel"},
+      {{"-r"}, true, false, ""},
+      {{"-r", "notes.vel"}, true, false, "notes.vel"},
+      {{"-pr", "notes.vel"}, true, true, "notes.vel"},
+      {{"-x", "-r"}, true, false, ""},
+      // Words behind the options are files, never requests.
+      {{"--", "-r"}, false, false, "-r"},
+      {{"notes.vel", "-r"}, false, false, "notes.vel"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Words));
+    TFakeFullPath fake;
+    const TCommandLine line = Parse(c.Words, fake.Function());
+    EXPECT_EQ(line.Associate, c.Associate);
+    EXPECT_EQ(line.PrintOnly, c.PrintOnly);
+    EXPECT_EQ(line.StartupFile, c.File.empty() ? "" : fake.Folder + c.File);
+  }
+}
+
 TEST(CommandLine, FullPathLimitAndFailure) {
   struct TCase {
     std::size_t Length;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -10,14 +9,14 @@
 
 namespace {
 
-const char Program[] = "C:\\Program Files\\Vel\\vel32.exe";
+const char Program[] = "C:\\Users\\ann\\AppData\\Local\\Programs\\Vel\\vel32.exe";
 
-// The two halves of the registry's classes; the root shows the user's keys
-// over the machine's, as the system does.
+// The two halves of the registry's classes: the user sees the user's keys
+// over the machine's, and the program writes the user's alone.
 class TMemoryClasses : public TClassesStore {
 public:
   bool ReadDefault(const std::string& key, std::string& value) override {
-    for (const auto* keys : {&User, &Root}) {
+    for (const auto* keys : {&User, &Machine}) {
       const auto found = keys->find(key);
       if (found != keys->end()) {
         value = found->second;
@@ -26,93 +25,106 @@ public:
     }
     return false;
   }
-  TWriteResult WriteDefault(TClassesScope scope, const std::string& key,
-                            const std::string& value) override {
-    Writes.push_back((scope == TClassesScope::Root ? "root " : "user ") + key);
-    if (scope == TClassesScope::Root && RootDenied) return TWriteResult::Denied;
-    if (FailingKeys.count(key)) return TWriteResult::Failed;
-    (scope == TClassesScope::Root ? Root : User)[key] = value;
-    return TWriteResult::Written;
+  bool WriteDefault(const std::string& key, const std::string& value) override {
+    Writes.push_back(key);
+    if (FailingKeys.count(key)) return false;
+    User[key] = value;
+    return true;
   }
 
-  std::map<std::string, std::string> Root;
+  std::map<std::string, std::string> Machine;
   std::map<std::string, std::string> User;
-  bool RootDenied = false;
   std::set<std::string> FailingKeys;
   std::vector<std::string> Writes;
 };
 
-const std::map<std::string, std::string> Associated = {
-    {"Vel.Document", "Vel Document"},
-    {"Vel.Document\\shell\\open\\command", "\"C:\\Program Files\\Vel\\vel32.exe\" \"%1\""},
-    {"Vel.Document\\shell\\print\\command", "\"C:\\Program Files\\Vel\\vel32.exe\" -p \"%1\""},
-    {".vel", "Vel.Document"},
-};
+// The keys for the program at `folder`\vel32.exe.
+std::map<std::string, std::string> AssociatedWith(const std::string& folder) {
+  const std::string program = folder + "\\vel32.exe";
+  return {
+      {"Vel.Document", "Vel Document"},
+      {"Vel.Document\\DefaultIcon", program + ",0"},
+      {"Vel.Document\\shell\\open\\command", "\"" + program + "\" \"%1\""},
+      {"Vel.Document\\shell\\print\\command", "\"" + program + "\" -p \"%1\""},
+      {".vel", "Vel.Document"},
+  };
+}
+const std::map<std::string, std::string> Associated =
+    AssociatedWith("C:\\Users\\ann\\AppData\\Local\\Programs\\Vel");
 
 }  // namespace
 
 TEST(FileAssociation, AFirstStartWritesTheClassItsCommandsAndTheExtension) {
   TMemoryClasses classes;
   EXPECT_TRUE(AssociateFileType(classes, Program));
-  EXPECT_EQ(classes.Root, Associated);
-  EXPECT_TRUE(classes.User.empty());
+  EXPECT_EQ(classes.User, Associated);
 }
 
 TEST(FileAssociation, LaterStartsWriteOnlyWhatChanged) {
   TMemoryClasses classes;
-  classes.Root = Associated;
+  classes.User = Associated;
   EXPECT_FALSE(AssociateFileType(classes, Program)) << "nothing to tell the shell";
   EXPECT_TRUE(classes.Writes.empty());
 
-  // The program was moved: its commands follow it.
+  // The program was moved: its commands and icon follow it.
   EXPECT_TRUE(AssociateFileType(classes, "D:\\Vel\\vel32.exe"));
-  EXPECT_EQ(classes.Writes, (std::vector<std::string>{"root Vel.Document\\shell\\open\\command",
-                                                      "root Vel.Document\\shell\\print\\command"}));
-  EXPECT_EQ(classes.Root["Vel.Document\\shell\\print\\command"],
-            "\"D:\\Vel\\vel32.exe\" -p \"%1\"");
+  EXPECT_EQ(classes.Writes, (std::vector<std::string>{"Vel.Document\\DefaultIcon",
+                                                      "Vel.Document\\shell\\open\\command",
+                                                      "Vel.Document\\shell\\print\\command"}));
+  EXPECT_EQ(classes.User, AssociatedWith("D:\\Vel"));
+}
+
+// Setup's keys for all users stand; where they name another folder, the
+// user's own keys name this one and the machine's stay as they are.
+TEST(FileAssociation, WhatTheMachinesClassesHoldIsNotCopied) {
+  TMemoryClasses same;
+  same.Machine = Associated;
+  EXPECT_FALSE(AssociateFileType(same, Program));
+  EXPECT_TRUE(same.User.empty());
+
+  TMemoryClasses other;
+  other.Machine = AssociatedWith("C:\\Program Files (x86)\\Vel");
+  EXPECT_TRUE(AssociateFileType(other, Program));
+  EXPECT_EQ(other.Machine, AssociatedWith("C:\\Program Files (x86)\\Vel"));
+  EXPECT_EQ(other.User["Vel.Document\\shell\\open\\command"],
+            Associated.at("Vel.Document\\shell\\open\\command"));
+  EXPECT_EQ(other.User.count(".vel"), 0u) << "the extension is already Vel's";
 }
 
 TEST(FileAssociation, TheExtensionOfAnotherProgramStays) {
   struct Case {
     const char* Name;
+    bool Machine;  // whose classes hold the existing value
     bool Present;
     std::string Existing;
     std::string After;
   };
   const Case cases[] = {
-      {"no key", false, "", "Vel.Document"},
-      {"an empty value", true, "", "Vel.Document"},
-      {"a short class name", true, "Other.Notes", "Other.Notes"},
+      {"no key", false, false, "", "Vel.Document"},
+      {"an empty value", false, true, "", "Vel.Document"},
+      {"a short class name", false, true, "Other.Notes", "Other.Notes"},
       // However long: a long name is as much another program's.
-      {"a class name of 19 characters", true, std::string(19, 'x'), std::string(19, 'x')},
-      {"a class name of 40 characters", true, std::string(40, 'x'), std::string(40, 'x')},
+      {"a class name of 19 characters", false, true, std::string(19, 'x'), std::string(19, 'x')},
+      {"a class name of 40 characters", false, true, std::string(40, 'x'), std::string(40, 'x')},
+      {"another program's for all users", true, true, "Other.Notes", "Other.Notes"},
   };
   for (const Case& c : cases) {
     TMemoryClasses classes;
-    if (c.Present) classes.Root[".vel"] = c.Existing;
+    if (c.Present) (c.Machine ? classes.Machine : classes.User)[".vel"] = c.Existing;
     AssociateFileType(classes, Program);
-    EXPECT_EQ(classes.Root[".vel"], c.After) << c.Name;
-    EXPECT_EQ(classes.Root["Vel.Document"], "Vel Document") << c.Name << ": the class is written";
+    std::string after;
+    EXPECT_TRUE(classes.ReadDefault(".vel", after)) << c.Name;
+    EXPECT_EQ(after, c.After) << c.Name;
+    EXPECT_EQ(classes.User["Vel.Document"], "Vel Document") << c.Name << ": the class is written";
   }
-}
-
-TEST(FileAssociation, WithoutRightsToTheRootTheUsersClassesTakeTheKeys) {
-  TMemoryClasses classes;
-  classes.RootDenied = true;
-  EXPECT_TRUE(AssociateFileType(classes, Program));
-  EXPECT_TRUE(classes.Root.empty());
-  EXPECT_EQ(classes.User, Associated);
-  EXPECT_EQ(classes.Writes.front(), "root Vel.Document");
-  EXPECT_EQ(std::count(classes.Writes.begin(), classes.Writes.end(), "root .vel"), 0)
-      << "the root is tried once";
 }
 
 TEST(FileAssociation, AFailedWriteIsPassedOver) {
   TMemoryClasses classes;
   classes.FailingKeys = {"Vel.Document\\shell\\open\\command"};
   EXPECT_TRUE(AssociateFileType(classes, Program));
-  EXPECT_EQ(classes.Root.count("Vel.Document\\shell\\open\\command"), 0u);
-  EXPECT_EQ(classes.Root[".vel"], "Vel.Document") << "the keys after it are written";
+  EXPECT_EQ(classes.User.count("Vel.Document\\shell\\open\\command"), 0u);
+  EXPECT_EQ(classes.User[".vel"], "Vel.Document") << "the keys after it are written";
 
   TMemoryClasses failing;
   for (const auto& key : Associated) failing.FailingKeys.insert(key.first);

@@ -501,11 +501,14 @@ TEST_F(ResourcesTest, VersionOfTheProgram) {
     const char* Expected;  // null: absent
   } const cases[] = {
       {&ProjectRCVersion::ProductName, "ProductName", "Vel"},
-      {&ProjectRCVersion::ProductVersion, "ProductVersion", "1.0"},
+      // As Setup and the zip give it: the project's version, whole.
+      {&ProjectRCVersion::ProductVersion, "ProductVersion", VEL_PROJECT_VERSION},
+      // The publisher of Setup's entry, the company of the settings key.
+      {&ProjectRCVersion::CompanyName, "CompanyName", "Fenmoor"},
       {&ProjectRCVersion::LegalCopyright, "LegalCopyright",
        "Copyright \xA9 2026 the Vel developers.\nAll rights reserved."},
       {&ProjectRCVersion::FileDescription, "FileDescription", "Vel Note Manager (32-bit)"},
-      {&ProjectRCVersion::FileVersion, "FileVersion", "1.0.0.0"},
+      {&ProjectRCVersion::FileVersion, "FileVersion", VEL_PROJECT_VERSION ".0"},
       {&ProjectRCVersion::SpecialVersion, "SpecialVersion", nullptr},
   };
   for (const Case& c : cases) {

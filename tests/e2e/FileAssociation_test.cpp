@@ -1,5 +1,6 @@
-// The file association that every start writes, read back with the system's
-// own "reg query" as a user would check it.
+// The file association that a start writes when asked (-r) or when the
+// program is the one installed for the user, and no other start touches,
+// read back with the system's own "reg query" as a user would check it.
 #include <cctype>
 #include <vector>
 
@@ -58,6 +59,9 @@ std::string DefaultValue(const std::string& key) {
   return output.substr(start, end - start);
 }
 
+const char UserClasses[] = "HKCU\\Software\\Classes\\";
+const char UninstallEntry[] = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vel";
+
 class FileAssociation : public VelTest {
 protected:
   void SetUp() override {
@@ -66,54 +70,90 @@ protected:
     Forget();
   }
   void TearDown() override {
-    // The next start of the program writes the association again.
     Forget();
     VelTest::TearDown();
   }
+  // Under Wine HKCR is the machine's classes alone, HKCU's are apart.
   static void Forget() {
     for (const char* key : {"HKCR\\.vel", "HKCR\\Vel.Document", "HKCU\\Software\\Classes\\.vel",
-                            "HKCU\\Software\\Classes\\Vel.Document"})
+                            "HKCU\\Software\\Classes\\Vel.Document", UninstallEntry})
       Reg(std::string("delete \"") + key + "\" /f");
   }
   // Starts the program without a document and lets it end.
-  void RunOnce() {
+  void RunOnce(const std::vector<std::string>& arguments = {}) {
     TVelProcess app;
-    ASSERT_TRUE(Start(app, {}));
+    ASSERT_TRUE(Start(app, arguments));
     ASSERT_TRUE(CloseQuietly(app));
   }
   // The program as the shell commands name it: the path that started it.
   static std::string Program() { return "\"" + VelExePath() + "\""; }
+  static std::string User(const std::string& key) { return DefaultValue(UserClasses + key); }
+  void ExpectAssociated() {
+    EXPECT_EQ(User("Vel.Document"), "Vel Document");
+    EXPECT_EQ(User("Vel.Document\\DefaultIcon"), VelExePath() + ",0");
+    EXPECT_EQ(User("Vel.Document\\shell\\open\\command"), Program() + " \"%1\"");
+    EXPECT_EQ(User("Vel.Document\\shell\\print\\command"), Program() + " -p \"%1\"");
+    EXPECT_EQ(User(".vel"), "Vel.Document");
+    ExpectNothingForTheMachine();
+  }
+  static void ExpectNothingForTheMachine() {
+    EXPECT_EQ(DefaultValue("HKCR\\Vel.Document"), "<none>");
+    EXPECT_EQ(DefaultValue("HKCR\\.vel"), "<none>");
+  }
 };
 
-TEST_F(FileAssociation, EveryStartWritesTheClassItsCommandsAndTheExtension) {
-  ASSERT_EQ(DefaultValue("HKCR\\Vel.Document"), "<none>");
+TEST_F(FileAssociation, AStartOfACopyNotInstalledTouchesNothing) {
   RunOnce();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(DefaultValue("HKCR\\Vel.Document"), "Vel Document");
-  EXPECT_EQ(DefaultValue("HKCR\\Vel.Document\\shell\\open\\command"), Program() + " \"%1\"");
-  EXPECT_EQ(DefaultValue("HKCR\\Vel.Document\\shell\\print\\command"), Program() + " -p \"%1\"");
-  EXPECT_EQ(DefaultValue("HKCR\\.vel"), "Vel.Document");
+  EXPECT_EQ(User("Vel.Document"), "<none>");
+  EXPECT_EQ(User(".vel"), "<none>");
+  ExpectNothingForTheMachine();
+}
 
-  // A command changed since (the program moved) is put right at the next start.
-  ASSERT_FALSE(Reg("add \"HKCR\\Vel.Document\\shell\\open\\command\" /ve /d old.exe /f").empty());
+TEST_F(FileAssociation, AskedItWritesTheUsersClassesAndOnlyWhenAskedAgain) {
+  RunOnce({"-r"});
+  if (HasFatalFailure()) return;
+  ExpectAssociated();
+
+  // A command changed since (another copy asked) stays until this one asks.
+  ASSERT_FALSE(Reg(std::string("add \"") + UserClasses +
+                   "Vel.Document\\shell\\open\\command\" /ve /d other.exe /f")
+                   .empty());
   RunOnce();
-  EXPECT_EQ(DefaultValue("HKCR\\Vel.Document\\shell\\open\\command"), Program() + " \"%1\"");
+  EXPECT_EQ(User("Vel.Document\\shell\\open\\command"), "other.exe");
+  RunOnce({"-r"});
+  EXPECT_EQ(User("Vel.Document\\shell\\open\\command"), Program() + " \"%1\"");
+}
+
+TEST_F(FileAssociation, TheCopyInstalledForTheUserKeepsItUpToDate) {
+  std::string folder = VelExePath();
+  folder.erase(folder.find_last_of('\\'));
+  ASSERT_FALSE(
+      Reg(std::string("add \"") + UninstallEntry + "\" /v InstallLocation /d \"" + folder + "\" /f")
+          .empty());
+  RunOnce();
+  if (HasFatalFailure()) return;
+  ExpectAssociated();
 }
 
 TEST_F(FileAssociation, AnotherProgramsExtensionStays) {
-  // Names of any length, also those longer than 19 characters.
-  for (const char* other : {"Notes.Other", "Some.Other.Notes.Program.1"}) {
-    SCOPED_TRACE(other);
-    ASSERT_FALSE(Reg(std::string("add \"HKCR\\.vel\" /ve /d ") + other + " /f").empty());
-    RunOnce();
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(DefaultValue("HKCR\\.vel"), other);
-    EXPECT_EQ(DefaultValue("HKCR\\Vel.Document"), "Vel Document") << "the class is still written";
+  // Names of any length, also those longer than 19 characters, for the
+  // user or for the whole machine.
+  for (const std::string root : {"HKCR\\", UserClasses}) {
+    for (const char* other : {"Notes.Other", "Some.Other.Notes.Program.1"}) {
+      SCOPED_TRACE(root + other);
+      ASSERT_FALSE(Reg("add \"" + root + ".vel\" /ve /d " + other + " /f").empty());
+      RunOnce({"-r"});
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(DefaultValue(root + ".vel"), other);
+      EXPECT_EQ(User("Vel.Document"), "Vel Document") << "the class is still written";
+      Forget();
+    }
   }
   // An empty value counts as no association.
-  ASSERT_FALSE(Reg("add \"HKCR\\.vel\" /ve /d \"\" /f").empty());
-  RunOnce();
-  EXPECT_EQ(DefaultValue("HKCR\\.vel"), "Vel.Document");
+  ASSERT_FALSE(Reg(std::string("add \"") + UserClasses + ".vel\" /ve /d \"\" /f").empty());
+  RunOnce({"-r"});
+  EXPECT_EQ(User(".vel"), "Vel.Document");
 }
 
 }  // namespace

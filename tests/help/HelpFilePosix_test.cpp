@@ -1,17 +1,22 @@
 // The built help file read back: vel32.chm, made beside the program by the
 // build, is taken apart with extract_chmLib (Debian's libchm-bin), and every
-// context number the program can ask for must find a real topic in it.
+// context number the program can ask for must find a real topic in it, and
+// every message the program can show must have its entry in "Messages".
 #include "help/HelpMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
+#include "platform/Validator.h"
 
 namespace fs = std::filesystem;
 
@@ -105,4 +110,96 @@ TEST_F(HelpFile, ContentsAndIndexReachEveryTopic) {
   for (const std::string& topic : Topics) {
     EXPECT_TRUE(contents.count(topic)) << topic << " is missing from the contents";
   }
+}
+
+namespace {
+
+struct TStringEntry {
+  const char* Symbol;
+  const char* Text;
+};
+
+const TStringEntry StringTable[] = {
+#define VEL_STRING(id, symbol, text) {#symbol, text},
+#include "resources/strings.def"
+#undef VEL_STRING
+};
+
+// Entries that are no message: hints, progress labels, setting names, the
+// preview's page field and job title, the status bar's indicator.
+bool IsMessage(const std::string& symbol) {
+  for (const char* prefix :
+       {"IDS_HINT_", "IDS_PROGRESS_", "IDS_KEY_", "IDS_PREVIEW_", "IDS_INDICATOR_"}) {
+    if (symbol.rfind(prefix, 0) == 0) return false;
+  }
+  return true;
+}
+
+// A message as a pattern that its entry in the help matches: its first
+// paragraph, the part a box leads with; an insert (%1 or a printf field)
+// stands for whatever the help puts there ("...", "COM1", "3"), and a line
+// break for a blank, after a full stop where the help makes a sentence.
+std::regex MessagePattern(const std::string& message) {
+  const std::string lead = message.substr(0, message.find("\n\n"));
+  std::string pattern;
+  for (std::size_t i = 0; i < lead.size(); ++i) {
+    const char c = lead[i];
+    if (c == '%' && i + 1 < lead.size() && std::strchr("123uds", lead[i + 1])) {
+      pattern += ".*";
+      ++i;
+    } else if (c == '\n') {
+      pattern += "[.:]? ";
+    } else if (std::strchr("\\^$.|?*+()[]{}", c)) {
+      pattern += std::string("\\") + c;
+    } else {
+      pattern += c;
+    }
+  }
+  return std::regex(pattern);
+}
+
+// The first cell of each row of the page's tables, as a reader sees it.
+std::vector<std::string> MessageCells(const std::string& html) {
+  std::vector<std::string> cells;
+  const std::regex cell("<tr><td>(.*?)</td>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), cell); it != std::sregex_iterator();
+       ++it) {
+    std::string text = std::regex_replace(std::string((*it)[1]), std::regex("<[^>]*>"), " ");
+    text = std::regex_replace(text, std::regex("&amp;"), "&");
+    text = std::regex_replace(text, std::regex("\\s+"), " ");
+    cells.push_back(text);
+  }
+  return cells;
+}
+
+}  // namespace
+
+TEST_F(HelpFile, EveryMessageHasItsEntryInMessages) {
+  const std::vector<std::string> cells = MessageCells(Read("messages.htm"));
+  ASSERT_GT(cells.size(), 20u);
+  std::vector<std::pair<std::string, std::string>> messages;
+  for (const TStringEntry& entry : StringTable) {
+    if (IsMessage(entry.Symbol)) messages.emplace_back(entry.Symbol, entry.Text);
+  }
+  // The dialogs' field checks speak for themselves; a range's bounds are
+  // inserts like any other.
+  messages.emplace_back("a filter's", TFilterValidator("0").ErrorMessage());
+  messages.emplace_back("a range's", std::regex_replace(TRangeValidator(1, 12).ErrorMessage(),
+                                                        std::regex("[0-9]+"), "%1"));
+  for (const auto& [source, text] : messages) {
+    const std::regex pattern = MessagePattern(text);
+    const bool found = std::any_of(cells.begin(), cells.end(), [&](const std::string& cell) {
+      return std::regex_search(cell, pattern);
+    });
+    EXPECT_TRUE(found) << source << ": \"" << Visible(text) << "\" has no entry in messages.htm";
+  }
+}
+
+// The help quotes the captions the program shows.
+TEST_F(HelpFile, TheInputDialogIsNamedByItsCaptions) {
+  const std::string text = BodyText(Read("input_dialog.htm"));
+  for (const char* caption : {"\"Add Note\"", "\"Rename Note\"", "\"Goto Note\""}) {
+    EXPECT_NE(text.find(caption), std::string::npos) << caption;
+  }
+  EXPECT_EQ(text.find("Input Requested"), std::string::npos) << "a caption the user never sees";
 }

@@ -10,6 +10,10 @@
 //       cleanly on WM_CLOSE
 //   vel_package_check open CAPTION DOCUMENT
 //       the same for DOCUMENT opened as Explorer opens it
+//   vel_package_check during [--limited] CAPTION PROGRAMLINE COMMANDLINE
+//       starts PROGRAMLINE, and once its main window shows CAPTION runs
+//       COMMANDLINE to its end; prints "exit code N" of COMMANDLINE, and
+//       passes when the program then ends cleanly on WM_CLOSE
 //
 // --limited runs without elevation. COMMANDLINE is one argument, passed to
 // CreateProcess as it stands: the installers' /D= and _?= take unquoted
@@ -179,38 +183,39 @@ std::string DescribeBox(HWND box) {
   return text;
 }
 
-// Waits for the process's main window to show `caption`, closes it and
-// waits for a clean end. The process is ended whatever happens.
-int CheckWindow(HANDLE process, DWORD processId, const std::string& caption) {
+// Waits for the process's main window to show `caption`; null (with the
+// reason on standard error) when it does not.
+HWND WaitForMain(HANDLE process, DWORD processId, const std::string& caption) {
   const DWORD start = GetTickCount();
   std::string seen = "no main window";
-  HWND main = nullptr;
-  int result = Failed;
   for (;;) {
     TTopLevel found{processId};
     EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&found));
     if (found.Box) {
       // The program has something to say instead of showing the document.
       std::fprintf(stderr, "the program shows %s\n", DescribeBox(found.Box).c_str());
-      break;
+      return nullptr;
     }
     if (found.Main) {
       seen = "caption \"" + WindowText(found.Main) + "\"";
-      if (WindowText(found.Main) == caption) {
-        main = found.Main;
-        break;
-      }
+      if (WindowText(found.Main) == caption) return found.Main;
     }
     if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0) {
       std::fprintf(stderr, "the program ended before showing \"%s\" (%s)\n", caption.c_str(),
                    seen.c_str());
-      return Failed;
+      return nullptr;
     }
     if (GetTickCount() - start > WindowTimeout) {
       std::fprintf(stderr, "no main window with \"%s\" (%s)\n", caption.c_str(), seen.c_str());
-      break;
+      return nullptr;
     }
   }
+}
+
+// Closes `main` (when there is one) and waits for a clean end. The process
+// is ended whatever happens.
+int CloseMain(HANDLE process, HWND main, const std::string& caption) {
+  int result = Failed;
   if (main) {
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD status = 0;
@@ -230,11 +235,31 @@ int CheckWindow(HANDLE process, DWORD processId, const std::string& caption) {
   return result;
 }
 
+int CheckWindow(HANDLE process, DWORD processId, const std::string& caption) {
+  return CloseMain(process, WaitForMain(process, processId, caption), caption);
+}
+
 int WindowOfCommand(const std::string& caption, const std::string& commandLine, bool limited) {
   PROCESS_INFORMATION process = {};
   if (!StartAs(commandLine, limited, process)) return Unchecked;
   THandle processHandle(process.hProcess), threadHandle(process.hThread);
   return CheckWindow(process.hProcess, process.dwProcessId, caption);
+}
+
+int CommandDuring(const std::string& caption, const std::string& programLine,
+                  const std::string& commandLine, bool limited) {
+  PROCESS_INFORMATION process = {};
+  if (!StartAs(programLine, limited, process)) return Unchecked;
+  THandle processHandle(process.hProcess), threadHandle(process.hThread);
+  const HWND main = WaitForMain(process.hProcess, process.dwProcessId, caption);
+  if (!main) {
+    CloseMain(process.hProcess, nullptr, caption);
+    return Unchecked;
+  }
+  const int status = RunToEnd(commandLine, limited);
+  std::printf("exit code %d\n", status);
+  std::fflush(stdout);
+  return CloseMain(process.hProcess, main, caption);
 }
 
 int WindowOfDocument(const std::string& caption, const std::string& document) {
@@ -271,9 +296,13 @@ int main(int argc, char** argv) {
   if (mode == "open" && !limited && arguments.size() == 3) {
     return WindowOfDocument(arguments[1], arguments[2]);
   }
+  if (mode == "during" && arguments.size() == 4) {
+    return CommandDuring(arguments[1], arguments[2], arguments[3], limited);
+  }
   std::fprintf(stderr,
                "usage: vel_package_check run [--limited] COMMANDLINE\n"
                "       vel_package_check window [--limited] CAPTION COMMANDLINE\n"
-               "       vel_package_check open CAPTION DOCUMENT\n");
+               "       vel_package_check open CAPTION DOCUMENT\n"
+               "       vel_package_check during [--limited] CAPTION PROGRAMLINE COMMANDLINE\n");
   return Unchecked;
 }

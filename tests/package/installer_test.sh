@@ -27,27 +27,18 @@ source "$here/package_test_support.sh"
 version=$(zip_version "$archive")
 start_prefix "$work" || exit 2
 
-# expect WHAT EXPECTED ACTUAL
-expect() {
-  [ "$2" == "$3" ] || fail "$1: expected \"$2\", got \"$3\""
-}
-
 # A Windows command line run to its end, elevated or not.
 run() { wine "$checker" run "$1"; }
 run_limited() { wine "$checker" run --limited "$1"; }
-
-# The value NAME of registry KEY ("" for the default value), or <missing>.
-reg_value() {
+# Runs command line $2 to its end, without elevation, while the Vel in
+# folder $1 runs (it must show its window first, and end cleanly after);
+# the command's exit code goes to $exit_code.
+run_while_vel_runs() {
   local output
-  if [ -z "$2" ]; then
-    output=$(wine reg query "$1" /ve 2>/dev/null)
-  else
-    output=$(wine reg query "$1" /v "$2" 2>/dev/null)
-  fi || { echo "<missing>"; return; }
-  sed -n 's/\r$//; s/^    [^ ].*    REG_[A-Z_]*    //p' <<<"$output" | head -n 1
+  output=$(wine "$checker" during --limited "Document - Vel" "\"$1\\vel32.exe\"" "$2") ||
+    fail "Vel in $1 did not run, or did not end cleanly, around $2"
+  exit_code=$(tr -d '\r' <<<"$output" | sed -n 's/^exit code //p')
 }
-key_exists() { wine reg query "$1" >/dev/null 2>&1; }
-expect_no_key() { key_exists "$1" && fail "$1 is there"; }
 
 win_env() { wine cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
 local_app_data=$(win_env LOCALAPPDATA)
@@ -128,13 +119,7 @@ expect_installed() {
   [[ $size =~ ^0x[0-9a-f]+$ ]] && size=$((size))
   bytes=$(cat "$payload"/* "$unix_folder/uninstall.exe" 2>/dev/null | wc -c)
   expect "EstimatedSize" "$(((bytes + 1023) / 1024))" "$size"
-  local classes="$root\\Software\\Classes"
-  expect "the file type" "Vel Document" "$(reg_value "$classes\\Vel.Document" "")"
-  expect "the open command" "\"$folder\\vel32.exe\" \"%1\"" \
-    "$(reg_value "$classes\\Vel.Document\\shell\\open\\command" "")"
-  expect "the print command" "\"$folder\\vel32.exe\" -p \"%1\"" \
-    "$(reg_value "$classes\\Vel.Document\\shell\\print\\command" "")"
-  expect "the icon" "$folder\\vel32.exe,0" "$(reg_value "$classes\\Vel.Document\\DefaultIcon" "")"
+  expect_file_type "$root" "$folder\\vel32.exe"
 }
 
 # expect_removed ROOT FOLDER MENU LEFT: what the uninstaller must take away;
@@ -175,9 +160,20 @@ expect_no_key "HKLM\\$uninstall_key"
 expect_no_key 'HKLM\Software\Classes\Vel.Document'
 expect_no_key 'HKLM\Software\Classes\.vel'
 expect_user_things_kept
+# The program installed for the user keeps its keys up to date at its
+# start, in the user's classes and nowhere else.
+wine reg add 'HKCU\Software\Classes\Vel.Document\shell\print\command' /ve /d stale /f >/dev/null 2>&1
 # Wine's HKEY_CLASSES_ROOT does not show the user's own classes (Windows'
 # does), so the shell cannot be asked here: its command is run instead.
 expect_opens_by_command HKCU
+expect_file_type HKCU "$user_folder\\vel32.exe"
+expect_no_association
+
+scenario="uninstall while Vel runs"
+# It asks to close Vel; run silently it fails and leaves everything.
+run_while_vel_runs "$user_folder" "\"$user_folder\\uninstall.exe\" /S _?=$user_folder"
+expect "the uninstaller's exit code" 32 "$exit_code"
+expect_installed HKCU "$user_folder" "$user_menu" "$version"
 
 scenario="per-user uninstall"
 remember_settings
@@ -185,7 +181,8 @@ remember_settings
 run_limited "\"$user_folder\\uninstall.exe\" /S _?=$user_folder"
 expect "exit code" 0 $?
 expect_removed HKCU "$user_folder" "$user_menu" "uninstall.exe "
-expect_no_key 'HKCU\Software\Classes\.vel'
+# Neither what Setup wrote nor what the program wrote stays.
+expect_no_association user
 rm -rf "$(winepath -u "$user_folder")"
 
 scenario="per-machine install"
@@ -199,6 +196,8 @@ expect_no_key "HKCU\\$uninstall_key"
 expect_no_key 'HKCU\Software\Classes\Vel.Document'
 expect_user_things_kept
 wine "$checker" open "mine.vel - Vel" "$document_win" || fail "the shell did not open the document"
+# Setup's keys for all users stand: the program adds none of the user's.
+expect_no_key 'HKCU\Software\Classes\Vel.Document'
 
 scenario="per-machine uninstall"
 remember_settings
@@ -209,7 +208,7 @@ expect_installed HKLM "$machine_folder" "$machine_menu" "$version"
 run "\"$machine_folder\\uninstall.exe\" /S _?=$machine_folder"
 expect "exit code" 0 $?
 expect_removed HKLM "$machine_folder" "$machine_menu" "uninstall.exe "
-expect_no_key 'HKLM\Software\Classes\.vel'
+expect_no_association user
 rm -rf "$(winepath -u "$machine_folder")"
 
 scenario="install modes"
@@ -237,6 +236,15 @@ custom_folder='C:\Tools\Vel'
 run_limited "\"$older_setup\" /S /D=$custom_folder"
 expect "exit code" 0 $?
 expect "the older version" "0.9.0" "$(reg_value "HKCU\\$uninstall_key" DisplayVersion)"
+# Not over a running Vel: Setup asks to close it; run silently it fails
+# and replaces nothing.
+run_while_vel_runs "$custom_folder" "\"$setup_win\" /S"
+expect "Setup's exit code" 32 "$exit_code"
+expect "the older version" "0.9.0" "$(reg_value "HKCU\\$uninstall_key" DisplayVersion)"
+cmp -s "$older/vel32.chm" "$(winepath -u "$custom_folder")/vel32.chm" ||
+  fail "Setup replaced files of the running installation"
+# The program wrote its settings as it ended.
+remember_settings
 kept=$(winepath -u "$custom_folder")/kept.vel
 cp "$sample" "$kept"
 kept_sum=$(md5sum <"$kept")

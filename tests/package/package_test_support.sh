@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Sourced by the package tests: their failures and verdict, the version in
-# the name of what tools/package built, and a Wine prefix of their own.
+# Sourced by the package tests: their failures and verdict, the checks of
+# the registry and of the file association, the version in the name of what
+# tools/package built, and a Wine prefix of their own.
 
 failures=0
 scenario=
@@ -16,6 +17,43 @@ finish() {
   fi
   echo "$1: every check passed"
   exit 0
+}
+
+# expect WHAT EXPECTED ACTUAL
+expect() {
+  [ "$2" == "$3" ] || fail "$1: expected \"$2\", got \"$3\""
+}
+
+# The value NAME of registry KEY ("" for the default value), or <missing>.
+reg_value() {
+  local output
+  if [ -z "$2" ]; then
+    output=$(wine reg query "$1" /ve 2>/dev/null)
+  else
+    output=$(wine reg query "$1" /v "$2" 2>/dev/null)
+  fi || { echo "<missing>"; return; }
+  sed -n 's/\r$//; s/^    [^ ].*    REG_[A-Z_]*    //p' <<<"$output" | head -n 1
+}
+key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+expect_no_key() { key_exists "$1" && fail "$1 is there"; }
+# expect_file_type ROOT PROGRAM: the class Vel.Document in the classes of
+# ROOT (HKCU or HKLM), with the icon and commands of PROGRAM (a Windows path).
+expect_file_type() {
+  local classes="$1\\Software\\Classes\\Vel.Document" program=$2
+  expect "the file type" "Vel Document" "$(reg_value "$classes" "")"
+  expect "the open command" "\"$program\" \"%1\"" "$(reg_value "$classes\\shell\\open\\command" "")"
+  expect "the print command" "\"$program\" -p \"%1\"" \
+    "$(reg_value "$classes\\shell\\print\\command" "")"
+  expect "the icon" "$program,0" "$(reg_value "$classes\\DefaultIcon" "")"
+}
+# No file association in the machine's classes or, with "user", in the
+# user's own either.
+expect_no_association() {
+  local root
+  for root in HKLM ${1:+HKCU}; do
+    expect_no_key "$root\\Software\\Classes\\Vel.Document"
+    expect_no_key "$root\\Software\\Classes\\.vel"
+  done
 }
 
 # The VERSION of dist/vel-VERSION-win32.zip.

@@ -27,6 +27,7 @@ public:
   // which lives as long as this object.
   bool ProductName(const char*& value) const { return Query("ProductName", value); }
   bool ProductVersion(const char*& value) const { return Query("ProductVersion", value); }
+  bool CompanyName(const char*& value) const { return Query("CompanyName", value); }
   bool LegalCopyright(const char*& value) const { return Query("LegalCopyright", value); }
   bool SpecialVersion(const char*& value) const { return Query("SpecialVersion", value); }
   bool FileVersion(const char*& value) const { return Query("FileVersion", value); }

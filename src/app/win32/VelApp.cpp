@@ -124,7 +124,7 @@ TVelFrame* VelApp::GetFrame() const {
 }
 
 bool VelApp::InitApplication() {
-  AssociateProgramFileType();
+  AssociateProgramFileType(ParseCommandLine(ArgCount, ArgVector).Associate);
   return true;
 }
 

@@ -60,7 +60,8 @@ public:
   static bool CanSetUpPrinter(const VelApp& app) { return app.Printing.CanSetUp(); }
 
 protected:
-  // Associates the file type with the program, at every start.
+  // The file association, when the user asks for it or this copy is the
+  // one installed for the user (ClassesRegistry.h).
   bool InitApplication() override;
   bool InitInstance() override;
   void InitMainWindow() override;
