@@ -419,5 +419,20 @@ TEST_F(VelAutomation, ExitAsksAboutChangesAsTheUsersExitDoes) {
   EXPECT_EQ(ReadFileBytes(Path), Original);
 }
 
+// Exit's own close waits until the question of a command after it has been
+// answered: one question at a time, and a Yes saves.
+TEST_F(VelAutomation, ExitWaitsForTheQuestionOfTheCommandAfterIt) {
+  ASSERT_TRUE(Put("NoteText", "changed"));
+  const auto commands = StartVelctl("exec [Exit][FileNew]");
+  const TBox question = App.WaitBox("Vel");
+  ASSERT_TRUE(question.Window) << App.DescribeBoxes();
+  EXPECT_FALSE(WaitUntil([&] { return App.Boxes().size() > 1; }, 1500)) << App.DescribeBoxes();
+  ASSERT_TRUE(App.Press(question, IDYES));
+  EXPECT_TRUE(Ended(App)) << App.DescribeBoxes();
+  EXPECT_TRUE(Holds(ReadSaved(Path), "a", "changed"));
+  ASSERT_TRUE(commands->Wait(10000));
+  EXPECT_EQ(commands->ExitCode(), 0u) << commands->Errors();
+}
+
 }  // namespace
 }  // namespace e2e

@@ -5,6 +5,7 @@
 #include "files/win32/WinDocManager.h"
 #include "model/VelDocument.h"
 #include "platform/Command.h"
+#include "platform/win32/Application.h"
 #include "platform/win32/Window.h"
 #include "sys/Sys.h"
 #include "sys/SysFiles.h"
@@ -151,8 +152,9 @@ public:
     return DocManager.SaveDocumentAs(path.empty() ? path : FullPath(path), document->IsEncrypted());
   }
   void PostExit() override {
-    if (HWND frame = MainWindow.GetHandle())
-      ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(CmExit, 0), 0);
+    // Not before every question open now, this command's own among them,
+    // has been answered.
+    if (TApplication* application = TApplication::Current()) application->PostCommand(CmExit);
   }
   bool InModalLoop() const override {
     // A dialog or message box of the program disables the main window.
