@@ -43,6 +43,8 @@ public:
   int CurrentNote() const override { return Current; }
   std::string NoteTitle(int index) const override { return Notes.at(index).Title; }
   std::string NoteText(int index) const override { return Notes.at(index).Text; }
+  std::size_t MaxTitleLength() const override { return MaxTitle; }
+  std::size_t MaxTextLength() const override { return MaxText; }
 
   TCaretEditor* Editor() override { return Document ? &Edit : nullptr; }
   void CommitEditor() override {
@@ -132,6 +134,9 @@ public:
 
   std::vector<TNote> Notes;
   std::size_t Capacity = 8000;
+  // Small, so that the cases show the edges.
+  std::size_t MaxTitle = 12;
+  std::size_t MaxText = 20;
   bool Document = true;
   bool ReadOnly = false;
   bool Modified = false;
@@ -403,6 +408,77 @@ TEST_F(AutomationTest, Pokes) {
   EXPECT_EQ(Site.Notes[0].Text, "fXst\r\nline");
   EXPECT_TRUE(Poke("NoteCurrent", "2"));
   EXPECT_EQ(Request("NoteTitle"), "three");
+}
+
+// Text beyond a note's limits is refused whole, with nothing changed, where
+// the editor or the note would keep only its beginning. The site's limits
+// are 12 characters of title and 20 of text; note "one" holds 11.
+TEST_F(AutomationTest, TextBeyondANotesLimitsIsRefusedWhole) {
+  const std::string nine(9, 'x');
+  const std::string ten(10, 'x');
+  const std::string twenty(20, 'x');
+  struct TCase {
+    const char* Name;
+    std::function<bool()> Change;
+    std::pair<int, int> Selection;  // before the change
+    bool Accepted;
+    std::string Text;  // the editor's afterwards
+  };
+  const auto run = [this](const std::string& commands, const std::string& result) {
+    return [=] {
+      const std::string outcome = Run(commands);
+      EXPECT_EQ(outcome, result);
+      return outcome == "OK";
+    };
+  };
+  const auto poke = [this](const char* item, const std::string& text) {
+    return [=] { return Poke(item, text); };
+  };
+  const std::string original = "first\r\nline";
+  const std::vector<TCase> cases = {
+      {"Insert up to the limit",
+       run("[Insert(" + nine + ")]", "OK"),
+       {0, 0},
+       true,
+       nine + original},
+      {"Insert past it",
+       run("[Insert(" + ten + ")]", "Error: Text too long"),
+       {0, 0},
+       false,
+       original},
+      {"Insert over a selection that makes room",
+       run("[Insert(" + ten + ")]", "OK"),
+       {0, 5},
+       true,
+       ten + "\r\nline"},
+      {"Paste up to the limit", poke("Paste", nine), {11, 11}, true, original + nine},
+      {"Paste past it", poke("Paste", ten), {11, 11}, false, original},
+      {"Paste over the whole text", poke("Paste", twenty), {0, 11}, true, twenty},
+      {"NoteText up to the limit", poke("NoteText", twenty), {0, 0}, true, twenty},
+      {"NoteText past it", poke("NoteText", twenty + "x"), {0, 0}, false, original},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Site = TTestSite();
+    Site.Edit.SetSelection(c.Selection.first, c.Selection.second);
+    EXPECT_EQ(c.Change(), c.Accepted);
+    EXPECT_EQ(Site.Edit.GetText(), c.Text);
+    EXPECT_EQ(Site.EditorModified, c.Accepted);
+  }
+
+  struct TTitleCase {
+    std::string Title;
+    bool Accepted;
+  };
+  for (const TTitleCase& c :
+       {TTitleCase{std::string(12, 't'), true}, TTitleCase{std::string(13, 't'), false}}) {
+    SCOPED_TRACE(c.Title);
+    Site = TTestSite();
+    EXPECT_EQ(Poke("NoteTitle", c.Title), c.Accepted);
+    EXPECT_EQ(Site.Notes[0].Title, c.Accepted ? c.Title : "one");
+    EXPECT_EQ(Run("[NoteAdd(" + c.Title + ")]"), c.Accepted ? "OK" : "Error: Text too long");
+    EXPECT_EQ(Site.NoteCount(), c.Accepted ? 4 : 3);
+  }
 }
 
 TEST_F(AutomationTest, BusyWhileACommandWaitsInADialog) {

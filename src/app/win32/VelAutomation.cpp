@@ -66,6 +66,8 @@ public:
     const TVelNote* note = Document()->GetNote(index);
     return note ? note->Text : std::string();
   }
+  std::size_t MaxTitleLength() const override { return TVelNote::MaxTitle; }
+  std::size_t MaxTextLength() const override { return TVelNote::MaxText; }
 
   TCaretEditor* Editor() override {
     TVelView* view = View();
@@ -90,7 +92,15 @@ public:
     if (TVelView* view = View()) view->SetEditorText(text);
   }
   void ReplaceSelection(const std::string& text) override {
-    if (TVelView* view = View()) view->ReplaceSelection(text);
+    TVelView* view = View();
+    if (!view) return;
+    // The edit control cuts what it is given at the most the user may type;
+    // automation has kept to the note's own length, and the text goes in whole.
+    TEdit64& editor = view->GetEditor();
+    const unsigned typingLimit = editor.GetTextLimit();
+    if (typingLimit < TVelNote::MaxText) editor.LimitText(TVelNote::MaxText);
+    view->ReplaceSelection(text);
+    if (typingLimit < TVelNote::MaxText) editor.LimitText(typingLimit);
   }
   void CutSelection() override {
     if (TVelView* view = View()) view->CutSelection();
