@@ -31,14 +31,15 @@ const char UsageText[] =
     "           until Vel ends.\n"
     "\n"
     "A TEXT or COMMANDS of - is read from standard input; for poke, one line\n"
-    "end at its end is dropped. Text goes in and out in the ANSI code page.\n"
-    "Each value printed ends with a line end. --timeout is how many seconds\n"
-    "to wait for each answer (default 60).\n"
+    "end at its end is dropped. Input that holds a NUL character is refused.\n"
+    "Text goes in and out in the ANSI code page. Each value printed ends with\n"
+    "a line end. --timeout is how many seconds to wait for each answer\n"
+    "(default 60).\n"
     "\n"
     "Exit status: 0 on success (exec: every command said \"OK\"), 1 when Vel\n"
     "refused (exec: a command failed), 2 when Vel is not running, refuses the\n"
     "connection, does not answer in time or ends the conversation, 64 for a\n"
-    "usage error.\n";
+    "usage error or input that holds a NUL character.\n";
 
 constexpr int ExitOk = 0;
 constexpr int ExitRefused = 1;
@@ -54,6 +55,8 @@ struct TOptions {
   DWORD TimeoutMs = 60 * 1000;
   std::vector<std::string> Words;
   bool Help = false;
+  // The TEXT of poke or the COMMANDS of exec, standard input read.
+  std::string Text;
 };
 
 void Report(const std::string& text) {
@@ -129,15 +132,24 @@ bool ParseOptions(int argc, char** argv, TOptions& options, std::string& error) 
   return true;
 }
 
-// The text of a TEXT or COMMANDS argument.
-std::string TextArgument(const std::string& word, bool dropLineEnd) {
-  if (word != "-") return word;
-  std::string text = ReadInput();
+// The text of a TEXT or COMMANDS argument. A text ends at a NUL character,
+// so Vel would get only what comes before one: input that holds one is
+// refused whole (false, with the message given).
+bool TextArgument(const std::string& word, bool dropLineEnd, std::string& text) {
+  if (word != "-") {
+    text = word;
+    return true;
+  }
+  text = ReadInput();
+  if (text.find('\0') != std::string::npos) {
+    Report("the input holds a NUL character, which no text for Vel can hold; nothing was sent");
+    return false;
+  }
   if (dropLineEnd && !text.empty() && text.back() == '\n') {
     text.pop_back();
     if (!text.empty() && text.back() == '\r') text.pop_back();
   }
-  return text;
+  return true;
 }
 
 // The exit status and message for a transaction that failed.
@@ -170,7 +182,7 @@ int Request(TDdeClient& client, const TOptions& options) {
 
 int Poke(TDdeClient& client, const TOptions& options) {
   const std::string& item = options.Words[1];
-  if (!client.Poke(item, TextArgument(options.Words[2], true), options.TimeoutMs))
+  if (!client.Poke(item, options.Text, options.TimeoutMs))
     return Failed(client, "Vel refused the value for " + item);
   return ExitOk;
 }
@@ -178,10 +190,7 @@ int Poke(TDdeClient& client, const TOptions& options) {
 int Exec(TDdeClient& client, const TOptions& options) {
   // The outcome of the commands is read from a result item of this
   // conversation, which no other client can see or take.
-  const std::string text = TextArgument(options.Words[1], false);
-  if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos)
-    return UsageError("exec has no commands");
-  const std::string commands = std::string("[Result(") + ResultItem + ")]" + text;
+  const std::string commands = std::string("[Result(") + ResultItem + ")]" + options.Text;
   const bool done = client.Execute(commands, options.TimeoutMs);
   if (!done && client.LastError() != DMLERR_NOTPROCESSED) return Failed(client, std::string());
   std::string result;
@@ -261,6 +270,12 @@ int Run(int argc, char** argv) {
                                                                       : " has too many words"));
   if (command != "exec" && !IsName(options.Words[1]))
     return UsageError("an item name has 1 to 255 characters");
+  // What is sent is read whole, and checked, before Vel is asked anything.
+  const std::size_t textAt = command == "exec" ? 1 : command == "poke" ? 2 : 0;
+  if (textAt != 0 && !TextArgument(options.Words[textAt], command == "poke", options.Text))
+    return ExitUsage;
+  if (command == "exec" && options.Text.find_first_not_of(" \t\r\n\v\f") == std::string::npos)
+    return UsageError("exec has no commands");
 
   TDdeClient client;
   if (!client.IsReady()) {

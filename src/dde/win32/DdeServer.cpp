@@ -155,7 +155,7 @@ bool TDdeServer::Handle(UINT type, UINT format, HCONV conversation, HSZ first, H
     case XTYP_ADVDATA: {
       const TDdeReply answer =
           Served.Poke(DdeHandleText(Instance, first), DdeHandleText(Instance, second), format,
-                      DdeDataBytes(data, format));
+                      format == CF_TEXT ? DdeSentText(data) : DdeDataBytes(data, format));
       if (answer == TDdeReply::Unmatched) return false;
       if (answer == TDdeReply::Done) {
         // Linked clients learn of a change another program made; this
@@ -173,7 +173,7 @@ bool TDdeServer::Handle(UINT type, UINT format, HCONV conversation, HSZ first, H
       // until this one is answered, so that DDEML never drops the
       // conversation under the Execute it is answering.
       DdeEnableCallback(Instance, conversation, EC_DISABLE);
-      const TDdeReply answer = Served.Execute(id, topic, DdeDataBytes(data, CF_TEXT));
+      const TDdeReply answer = Served.Execute(id, topic, DdeSentText(data));
       ReleaseLater(conversation);
       if (answer == TDdeReply::Unmatched) return false;
       if (answer == TDdeReply::Done) reply = reinterpret_cast<HDDEDATA>(DDE_FACK);
