@@ -225,11 +225,12 @@ TEST_F(DdeServerWin32, ClientThatLeavesDuringACommandDoesNoHarm) {
     TRawClient leaving;
     const HCONV conversation = leaving.Connect("Editor");
     ASSERT_TRUE(leaving.Execute(conversation, "[Result(r)]"));
-    // It gives up waiting while the command's modal loop runs, and goes.
+    // It gives up waiting while the command's modal loop runs, and goes:
+    // the command ends, and what it gave up on is not run.
     EXPECT_FALSE(leaving.Execute(conversation, "[Wait(800)][FileSave]", 200));
   }
   PumpMessages(1200);
-  EXPECT_EQ(Log(), "Wait<800> FileSave");
+  EXPECT_EQ(Log(), "Wait<800>");
   EXPECT_TRUE(Client.Execute(Editor, "[Result(r)][FileNew]"));
   EXPECT_EQ(Client.RequestText(Editor, "r"), "OK");
 }
