@@ -15,6 +15,7 @@ const char ReasonInvalidCount[] = "Invalid count";
 const char ReasonBusy[] = "Busy";
 const char ReasonNoCurrentNote[] = "No current note";
 const char ReasonNoDocument[] = "No document";
+const char ReasonTooLong[] = "Text too long";
 
 }  // namespace dde
 
@@ -199,6 +200,16 @@ const char* TAutomation::TextChangeRefusal() const {
   return nullptr;
 }
 
+bool TAutomation::FitsSelection(const std::string& text) {
+  TCaretEditor* editor = Site.Editor();
+  if (editor == nullptr) return false;
+  int start = 0;
+  int end = 0;
+  editor->GetSelection(start, end);
+  const long long kept = static_cast<long long>(editor->TextLength()) - (end - start);
+  return kept + static_cast<long long>(text.size()) <= static_cast<long long>(Site.MaxTextLength());
+}
+
 bool TAutomation::EditCopy(const TCommandRow&, TCommandResult& result, const TArguments&) {
   if (Site.Editor() == nullptr) return SetCommandResult(result, false, dde::ReasonNoDocument);
   Site.CopySelection();
@@ -261,6 +272,7 @@ bool TAutomation::FileSaveAs(const TCommandRow&, TCommandResult& result,
 
 bool TAutomation::Insert(const TCommandRow&, TCommandResult& result, const TArguments& arguments) {
   if (const char* refusal = TextChangeRefusal()) return SetCommandResult(result, false, refusal);
+  if (!FitsSelection(arguments[0])) return SetCommandResult(result, false, dde::ReasonTooLong);
   Site.ReplaceSelection(arguments[0]);
   return SetCommandResult(result, true);
 }
@@ -273,6 +285,8 @@ bool TAutomation::Exit(const TCommandRow&, TCommandResult& result, const TArgume
 bool TAutomation::NoteAdd(const TCommandRow&, TCommandResult& result, const TArguments& arguments) {
   if (!Site.HasDocument()) return SetCommandResult(result, false, dde::ReasonNoDocument);
   if (Site.IsReadOnly()) return SetCommandResult(result, false, dde::ReasonReadOnly);
+  if (arguments[0].size() > Site.MaxTitleLength())
+    return SetCommandResult(result, false, dde::ReasonTooLong);
   Site.CommitEditor();
   return SetCommandResult(result, Site.AddNote(arguments[0]));
 }
@@ -371,12 +385,12 @@ bool TAutomation::MayChangeCurrentNote() const {
 }
 
 bool TAutomation::PokeNoteTitle(const std::string& data) {
-  if (!MayChangeCurrentNote()) return false;
+  if (!MayChangeCurrentNote() || data.size() > Site.MaxTitleLength()) return false;
   return Site.RenameCurrent(data);
 }
 
 bool TAutomation::PokeNoteText(const std::string& data) {
-  if (!MayChangeCurrentNote()) return false;
+  if (!MayChangeCurrentNote() || data.size() > Site.MaxTextLength()) return false;
   Site.SetEditorText(data);
   return true;
 }
@@ -396,7 +410,7 @@ bool TAutomation::PokeCaret(const std::string& data) {
 }
 
 bool TAutomation::PokePaste(const std::string& data) {
-  if (!MayChangeCurrentNote()) return false;
+  if (!MayChangeCurrentNote() || !FitsSelection(data)) return false;
   Site.ReplaceSelection(data);
   return true;
 }

@@ -27,6 +27,7 @@ extern const char ReasonInvalidCount[];   // "Invalid count"
 extern const char ReasonBusy[];           // "Busy"
 extern const char ReasonNoCurrentNote[];  // "No current note"
 extern const char ReasonNoDocument[];     // "No document"
+extern const char ReasonTooLong[];        // "Text too long"
 
 }  // namespace dde
 
@@ -53,6 +54,10 @@ public:
   virtual int CurrentNote() const = 0;
   virtual std::string NoteTitle(int index) const = 0;
   virtual std::string NoteText(int index) const = 0;
+  // The most characters a note's title and its text hold. Automation refuses
+  // what would go beyond them rather than have them cut.
+  virtual std::size_t MaxTitleLength() const = 0;
+  virtual std::size_t MaxTextLength() const = 0;
 
   // The view's editor; null without a view.
   virtual TCaretEditor* Editor() = 0;
@@ -142,6 +147,9 @@ private:
   // The reason a command that changes the current note's text cannot run,
   // or null when it can.
   const char* TextChangeRefusal() const;
+  // Whether the editor's selection can become `text` with the note's text
+  // still within its length; there is an editor.
+  bool FitsSelection(const std::string& text);
 
   bool RequestFileChanged(std::string& data);
   bool RequestFileName(std::string& data);

@@ -17,6 +17,7 @@ const char MissingParenthesis[] = "Missing ')'";
 const char MissingClose[] = "Missing ']'";
 const char TooFewArguments[] = "Too few arguments";
 const char TooManyArguments[] = "Too many arguments";
+const char InvalidCharacter[] = "Error: Invalid character";
 
 namespace {
 

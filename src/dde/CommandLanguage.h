@@ -57,6 +57,9 @@ extern const char MissingParenthesis[];  // "Missing ')'"
 extern const char MissingClose[];        // "Missing ']'"
 extern const char TooFewArguments[];     // "Too few arguments"
 extern const char TooManyArguments[];    // "Too many arguments"
+// An Execute text with a zero byte inside: a text ends at its first one, so
+// what follows was never meant to be read, or was meant to be hidden.
+extern const char InvalidCharacter[];  // "Error: Invalid character"
 
 // Finds a command of the topic by name (ignoring case); null when none.
 using TCommandFinder = std::function<const TDdeCommand*(const std::string& name)>;

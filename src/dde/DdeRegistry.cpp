@@ -206,6 +206,8 @@ TDdeReply TDdeRegistry::Poke(const std::string& topicName, const std::string& it
   if (item == nullptr) return TDdeReply::Unmatched;
   const TPokeHandler handler = item->Poke ? item->Poke : topic->DefaultPoke;
   if (!handler) return TDdeReply::Refused;
+  // Nothing that takes a text could keep it whole.
+  if (format == dde::FormatText && data.find('\0') != std::string::npos) return TDdeReply::Refused;
   const std::string topicCopy = topic->Name;
   const std::string itemCopy = item->Name;
   return handler(TDdeTarget{topicCopy, itemCopy, format}, data) ? TDdeReply::Done
@@ -224,6 +226,14 @@ TDdeReply TDdeRegistry::Execute(TConversationId conversation, const std::string&
   TTopic* topic = FindTopic(topicName);
   if (topic == nullptr) return TDdeReply::Unmatched;
   const std::string name = topic->Name;
+  // A text ends at its first zero byte: what follows one was never meant to
+  // be read, or was meant to be hidden, and none of it runs.
+  if (text.find('\0') != std::string::npos) {
+    TCommandResult result;
+    result.Set(dde::InvalidCharacter);
+    StoreResult(conversation, result);
+    return TDdeReply::Refused;
+  }
   if (topic->Execute) {
     const TExecuteHandler handler = topic->Execute;
     return handler(name, text) ? TDdeReply::Done : TDdeReply::Refused;

@@ -91,13 +91,14 @@ public:
   // ends it.
   TDdeReply Request(dde::TConversationId conversation, const std::string& topic,
                     const std::string& item, unsigned format, std::string& data);
+  // Text (the text format) holds no zero byte: such a poke is refused.
   TDdeReply Poke(const std::string& topic, const std::string& item, unsigned format,
                  const std::string& data);
   // Whether a link to the item may start.
   TDdeReply AdviseStart(const std::string& topic, const std::string& item, unsigned format);
   // Runs an Execute text on the conversation that sent it: command by
   // command, stopping at the first failure; each outcome goes into that
-  // conversation's result item.
+  // conversation's result item. A text with a zero byte in it runs nothing.
   TDdeReply Execute(dde::TConversationId conversation, const std::string& topic,
                     const std::string& text);
 

@@ -29,7 +29,16 @@ bool IsPrefixCharacter(char c) {
 }
 
 std::string DialNumberFrom(const std::string& selection) {
-  return selection.substr(0, MaxDialNumber);
+  const char lineEnds[] = "\r\n";
+  const std::size_t start = selection.find_first_not_of(lineEnds);
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = selection.find_first_of(lineEnds, start);
+  const std::size_t length = end == std::string::npos ? selection.size() - start : end - start;
+  return selection.substr(start, std::min(length, MaxDialNumber));
+}
+
+bool IsDialableNumber(const std::string& number) {
+  return number.find_first_of("0123456789") != std::string::npos;
 }
 
 std::string BuildDialString(const std::string& number, const std::string& prefix, bool usePrefix,

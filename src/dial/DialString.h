@@ -17,8 +17,14 @@ bool IsNumberCharacter(char c);
 bool IsPrefixCharacter(char c);
 
 // The number offered for dialling: the first MaxDialNumber characters of the
-// selected text.
+// selected text's first line. A selection of a whole line ends in a line
+// end, which the one-line Number field would hold unseen; line ends before
+// the number are passed over.
 std::string DialNumberFrom(const std::string& selection);
+
+// Whether a number confirmed for a call has anything to dial: a digit. One
+// without would send the modem a bare "ATDT".
+bool IsDialableNumber(const std::string& number);
 
 // The dial string: the prefix when it is used, the international prefix in
 // front of a number that starts with "+", then the number. Every character

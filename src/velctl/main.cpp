@@ -30,15 +30,24 @@ const char UsageText[] =
     "  watch    prints the item's value each time it changes, until Ctrl+C or\n"
     "           until Vel ends.\n"
     "\n"
+    "Options go before the command. The word after the ITEM of poke and after\n"
+    "exec is the TEXT or COMMANDS even when it starts with a hyphen (poke\n"
+    "Caret -5); after --, every word is taken as it stands.\n"
+    "\n"
     "A TEXT or COMMANDS of - is read from standard input; for poke, one line\n"
-    "end at its end is dropped. Text goes in and out in the ANSI code page.\n"
-    "Each value printed ends with a line end. --timeout is how many seconds\n"
-    "to wait for each answer (default 60).\n"
+    "end at its end is dropped. Input that holds a NUL character is refused.\n"
+    "Text goes in and out in the ANSI code page. Each value printed ends with\n"
+    "a line end.\n"
+    "\n"
+    "--timeout is how many seconds to wait for each answer (default 60). When\n"
+    "Vel does not answer in time, velctl ends the conversation: a command that\n"
+    "waits in a dialog then still ends as the dialog is answered, and Vel runs\n"
+    "none of the commands after it.\n"
     "\n"
     "Exit status: 0 on success (exec: every command said \"OK\"), 1 when Vel\n"
     "refused (exec: a command failed), 2 when Vel is not running, refuses the\n"
     "connection, does not answer in time or ends the conversation, 64 for a\n"
-    "usage error.\n";
+    "usage error or input that holds a NUL character.\n";
 
 constexpr int ExitOk = 0;
 constexpr int ExitRefused = 1;
@@ -54,6 +63,8 @@ struct TOptions {
   DWORD TimeoutMs = 60 * 1000;
   std::vector<std::string> Words;
   bool Help = false;
+  // The TEXT of poke or the COMMANDS of exec, standard input read.
+  std::string Text;
 };
 
 void Report(const std::string& text) {
@@ -85,6 +96,15 @@ bool IsName(const std::string& name) {
   return !name.empty() && name.size() <= MaxNameLength;
 }
 
+// How many words of a command come before the text it sends, which may
+// start with a hyphen: the command and, for poke, the item. None for a
+// command that sends no text.
+std::size_t WordsBeforeText(const std::string& command) {
+  if (command == "exec") return 1;
+  if (command == "poke") return 2;
+  return 0;
+}
+
 // False with a message for a command line velctl cannot follow.
 bool ParseOptions(int argc, char** argv, TOptions& options, std::string& error) {
   bool optionsEnd = false;
@@ -92,6 +112,9 @@ bool ParseOptions(int argc, char** argv, TOptions& options, std::string& error) 
     const std::string word = argv[i];
     if (optionsEnd || word.size() < 2 || word[0] != '-') {
       options.Words.push_back(word);
+      // A text such as "-5" is no option.
+      const std::size_t before = WordsBeforeText(options.Words.front());
+      if (before != 0 && options.Words.size() == before) optionsEnd = true;
       continue;
     }
     const std::size_t equals = word.find('=');
@@ -129,19 +152,28 @@ bool ParseOptions(int argc, char** argv, TOptions& options, std::string& error) 
   return true;
 }
 
-// The text of a TEXT or COMMANDS argument.
-std::string TextArgument(const std::string& word, bool dropLineEnd) {
-  if (word != "-") return word;
-  std::string text = ReadInput();
+// The text of a TEXT or COMMANDS argument. A text ends at a NUL character,
+// so Vel would get only what comes before one: input that holds one is
+// refused whole (false, with the message given).
+bool TextArgument(const std::string& word, bool dropLineEnd, std::string& text) {
+  if (word != "-") {
+    text = word;
+    return true;
+  }
+  text = ReadInput();
+  if (text.find('\0') != std::string::npos) {
+    Report("the input holds a NUL character, which no text for Vel can hold; nothing was sent");
+    return false;
+  }
   if (dropLineEnd && !text.empty() && text.back() == '\n') {
     text.pop_back();
     if (!text.empty() && text.back() == '\r') text.pop_back();
   }
-  return text;
+  return true;
 }
 
 // The exit status and message for a transaction that failed.
-int Failed(const TDdeClient& client, const std::string& refusal) {
+int Failed(TDdeClient& client, const std::string& refusal) {
   switch (client.LastError()) {
     case DMLERR_NOTPROCESSED:
       Report(refusal);
@@ -151,6 +183,8 @@ int Failed(const TDdeClient& client, const std::string& refusal) {
     case DMLERR_EXECACKTIMEOUT:
     case DMLERR_POKEACKTIMEOUT:
     case DMLERR_UNADVACKTIMEOUT:
+      // Ended at once: Vel then runs nothing more of what was given up on.
+      client.Disconnect();
       Report("Vel did not answer in time");
       return ExitNoVel;
     default:
@@ -170,7 +204,7 @@ int Request(TDdeClient& client, const TOptions& options) {
 
 int Poke(TDdeClient& client, const TOptions& options) {
   const std::string& item = options.Words[1];
-  if (!client.Poke(item, TextArgument(options.Words[2], true), options.TimeoutMs))
+  if (!client.Poke(item, options.Text, options.TimeoutMs))
     return Failed(client, "Vel refused the value for " + item);
   return ExitOk;
 }
@@ -178,10 +212,7 @@ int Poke(TDdeClient& client, const TOptions& options) {
 int Exec(TDdeClient& client, const TOptions& options) {
   // The outcome of the commands is read from a result item of this
   // conversation, which no other client can see or take.
-  const std::string text = TextArgument(options.Words[1], false);
-  if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos)
-    return UsageError("exec has no commands");
-  const std::string commands = std::string("[Result(") + ResultItem + ")]" + text;
+  const std::string commands = std::string("[Result(") + ResultItem + ")]" + options.Text;
   const bool done = client.Execute(commands, options.TimeoutMs);
   if (!done && client.LastError() != DMLERR_NOTPROCESSED) return Failed(client, std::string());
   std::string result;
@@ -261,6 +292,12 @@ int Run(int argc, char** argv) {
                                                                       : " has too many words"));
   if (command != "exec" && !IsName(options.Words[1]))
     return UsageError("an item name has 1 to 255 characters");
+  // What is sent is read whole, and checked, before Vel is asked anything.
+  const std::size_t textAt = WordsBeforeText(command);
+  if (textAt != 0 && !TextArgument(options.Words[textAt], command == "poke", options.Text))
+    return ExitUsage;
+  if (command == "exec" && options.Text.find_first_not_of(" \t\r\n\v\f") == std::string::npos)
+    return UsageError("exec has no commands");
 
   TDdeClient client;
   if (!client.IsReady()) {

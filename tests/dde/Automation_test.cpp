@@ -7,157 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CaretTestEditor.h"
+#include "AutomationTestSite.h"
 #include "dde/DdeRegistry.h"
 
 namespace {
-
-// The program as the vocabulary sees it: notes in memory, an editor holding
-// the current note's text, and a log of the document manager's operations.
-class TTestSite : public TAutomationSite {
-public:
-  struct TNote {
-    std::string Title;
-    std::string Text;
-  };
-
-  TTestSite() {
-    Notes = {{"one", "first\r\nline"}, {"two", "second"}, {"three", ""}};
-    Path = "C:\\notes.vel";
-    Load(0);
-  }
-
-  // Makes note index current without anything else happening.
-  void Load(int index) {
-    Current = index;
-    Edit.SetText(index >= 0 ? Notes[index].Text : std::string());
-    Edit.SetSelection(0, 0);
-    EditorModified = false;
-  }
-
-  bool HasDocument() const override { return Document; }
-  bool IsModified() const override { return Modified || EditorModified; }
-  std::string DocumentPath() const override { return Path; }
-  bool IsReadOnly() const override { return ReadOnly; }
-  int NoteCount() const override { return static_cast<int>(Notes.size()); }
-  int CurrentNote() const override { return Current; }
-  std::string NoteTitle(int index) const override { return Notes.at(index).Title; }
-  std::string NoteText(int index) const override { return Notes.at(index).Text; }
-
-  TCaretEditor* Editor() override { return Document ? &Edit : nullptr; }
-  void CommitEditor() override {
-    if (Current < 0 || !EditorModified) return;
-    Notes[Current].Text = Edit.GetText();
-    EditorModified = false;
-    Modified = true;
-  }
-  bool SelectNote(int index) override {
-    CommitEditor();
-    Load(index);
-    return true;
-  }
-  bool RenameCurrent(const std::string& title) override {
-    CommitEditor();
-    Notes[Current].Title = title;
-    Modified = true;
-    return true;
-  }
-  void SetEditorText(const std::string& text) override {
-    Edit.SetText(text);
-    Edit.SetSelection(0, 0);
-    EditorModified = true;
-  }
-  void ReplaceSelection(const std::string& text) override {
-    const auto [start, end] = Edit.Selection();
-    std::string edited = Edit.GetText();
-    edited.replace(start, end - start, text);
-    Edit.SetText(edited);
-    const int caret = start + static_cast<int>(text.size());
-    Edit.SetSelection(caret, caret);
-    EditorModified = true;
-  }
-  void CutSelection() override {
-    CopySelection();
-    ReplaceSelection("");
-  }
-  void CopySelection() override {
-    const auto [start, end] = Edit.Selection();
-    Clipboard = Edit.GetText().substr(start, end - start);
-  }
-  void PasteClipboard() override { ReplaceSelection(Clipboard); }
-  bool AddNote(const std::string& title) override {
-    if (Notes.size() >= Capacity) return false;
-    Notes.push_back({title, ""});
-    Load(NoteCount() - 1);
-    Modified = true;
-    return true;
-  }
-
-  bool NewDocument() override {
-    Log("new");
-    if (!Succeeds) return false;
-    Notes.clear();
-    Path.clear();
-    ReadOnly = false;
-    Modified = false;
-    Load(-1);
-    return true;
-  }
-  void MarkUnchanged() override {
-    Log("unchanged");
-    Modified = false;
-  }
-  bool OpenDocument(const std::string& path, bool readOnly) override {
-    Log((readOnly ? "view " : "open ") + path);
-    if (!Succeeds) return false;
-    Path = path;
-    ReadOnly = readOnly;
-    return true;
-  }
-  bool WriteDocument(const std::string& path) override {
-    Log("write " + path);
-    return Succeeds;
-  }
-  bool SaveDocument() override {
-    Log("save");
-    if (Succeeds) Modified = false;
-    return Succeeds;
-  }
-  bool SaveDocumentAs(const std::string& path) override {
-    Log("save as " + path);
-    return Succeeds;
-  }
-  void PostExit() override { Log("exit"); }
-  bool InModalLoop() const override { return Modal; }
-
-  std::vector<TNote> Notes;
-  std::size_t Capacity = 8000;
-  bool Document = true;
-  bool ReadOnly = false;
-  bool Modified = false;
-  std::string Path;
-  int Current = -1;
-  TCaretTestEditor Edit;
-  bool EditorModified = false;
-  std::string Clipboard;
-  bool Modal = false;
-  // Whether the document manager's operations succeed.
-  bool Succeeds = true;
-  std::vector<std::string> Calls;
-  // Runs inside the next document-manager operation, as in its dialog.
-  std::function<void()> InDialog;
-
-private:
-  void Log(const std::string& call) {
-    Calls.push_back(call);
-    if (std::function<void()> dialog = std::move(InDialog)) {
-      const bool modal = Modal;
-      Modal = true;
-      dialog();
-      Modal = modal;
-    }
-  }
-};
 
 constexpr dde::TConversationId Client = 1;
 constexpr dde::TConversationId OtherClient = 2;
@@ -403,6 +256,77 @@ TEST_F(AutomationTest, Pokes) {
   EXPECT_EQ(Site.Notes[0].Text, "fXst\r\nline");
   EXPECT_TRUE(Poke("NoteCurrent", "2"));
   EXPECT_EQ(Request("NoteTitle"), "three");
+}
+
+// Text beyond a note's limits is refused whole, with nothing changed, where
+// the editor or the note would keep only its beginning. The site's limits
+// are 12 characters of title and 20 of text; note "one" holds 11.
+TEST_F(AutomationTest, TextBeyondANotesLimitsIsRefusedWhole) {
+  const std::string nine(9, 'x');
+  const std::string ten(10, 'x');
+  const std::string twenty(20, 'x');
+  struct TCase {
+    const char* Name;
+    std::function<bool()> Change;
+    std::pair<int, int> Selection;  // before the change
+    bool Accepted;
+    std::string Text;  // the editor's afterwards
+  };
+  const auto run = [this](const std::string& commands, const std::string& result) {
+    return [=] {
+      const std::string outcome = Run(commands);
+      EXPECT_EQ(outcome, result);
+      return outcome == "OK";
+    };
+  };
+  const auto poke = [this](const char* item, const std::string& text) {
+    return [=] { return Poke(item, text); };
+  };
+  const std::string original = "first\r\nline";
+  const std::vector<TCase> cases = {
+      {"Insert up to the limit",
+       run("[Insert(" + nine + ")]", "OK"),
+       {0, 0},
+       true,
+       nine + original},
+      {"Insert past it",
+       run("[Insert(" + ten + ")]", "Error: Text too long"),
+       {0, 0},
+       false,
+       original},
+      {"Insert over a selection that makes room",
+       run("[Insert(" + ten + ")]", "OK"),
+       {0, 5},
+       true,
+       ten + "\r\nline"},
+      {"Paste up to the limit", poke("Paste", nine), {11, 11}, true, original + nine},
+      {"Paste past it", poke("Paste", ten), {11, 11}, false, original},
+      {"Paste over the whole text", poke("Paste", twenty), {0, 11}, true, twenty},
+      {"NoteText up to the limit", poke("NoteText", twenty), {0, 0}, true, twenty},
+      {"NoteText past it", poke("NoteText", twenty + "x"), {0, 0}, false, original},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Site = TTestSite();
+    Site.Edit.SetSelection(c.Selection.first, c.Selection.second);
+    EXPECT_EQ(c.Change(), c.Accepted);
+    EXPECT_EQ(Site.Edit.GetText(), c.Text);
+    EXPECT_EQ(Site.EditorModified, c.Accepted);
+  }
+
+  struct TTitleCase {
+    std::string Title;
+    bool Accepted;
+  };
+  for (const TTitleCase& c :
+       {TTitleCase{std::string(12, 't'), true}, TTitleCase{std::string(13, 't'), false}}) {
+    SCOPED_TRACE(c.Title);
+    Site = TTestSite();
+    EXPECT_EQ(Poke("NoteTitle", c.Title), c.Accepted);
+    EXPECT_EQ(Site.Notes[0].Title, c.Accepted ? c.Title : "one");
+    EXPECT_EQ(Run("[NoteAdd(" + c.Title + ")]"), c.Accepted ? "OK" : "Error: Text too long");
+    EXPECT_EQ(Site.NoteCount(), c.Accepted ? 4 : 3);
+  }
 }
 
 TEST_F(AutomationTest, BusyWhileACommandWaitsInADialog) {

@@ -151,6 +151,10 @@ TEST_F(DdeRegistryTest, RequestsAndPokes) {
   EXPECT_EQ(Request("Editor", "Value"), "new");
   EXPECT_EQ(Registry.Poke("Editor", "Value", FormatText, "refuse"), TDdeReply::Refused);
   EXPECT_EQ(Request("Editor", "Value"), "new");
+  // A text ends at its first zero byte: one inside would cut it short.
+  EXPECT_EQ(Registry.Poke("Editor", "Value", FormatText, std::string("cut\0short", 9)),
+            TDdeReply::Refused);
+  EXPECT_EQ(Request("Editor", "Value"), "new");
   EXPECT_EQ(Log, (std::vector<std::string>{"poke Editor/Value new", "poke Editor/Value refuse"}));
   EXPECT_EQ(Registry.Poke("Editor", "Value", FormatUnicode, "x"), TDdeReply::Unmatched);
   EXPECT_EQ(Registry.Poke("Editor", "Nothing", FormatText, "x"), TDdeReply::Unmatched);
@@ -201,6 +205,12 @@ TEST_F(DdeRegistryTest, ExecuteRunsCommandsUntilTheFirstFailure) {
       {"[FileSave] x", TDdeReply::Refused, {"Editor:"}, "Missing '['"},
       {" \t ", TDdeReply::Refused, {}, "Missing '['"},
       {"", TDdeReply::Refused, {}, "Missing '['"},
+      // Nothing of a text with a zero byte inside runs, before it or after.
+      {std::string("[FileSave]\0[FileNew]", 20),
+       TDdeReply::Refused,
+       {},
+       "Error: Invalid character"},
+      {std::string("[Insert(\"a\0b\")]", 15), TDdeReply::Refused, {}, "Error: Invalid character"},
       {"[Insert(" + std::string(400, 'x') + ")]",
        TDdeReply::Done,
        {"Editor:<" + std::string(400, 'x') + ">"},

@@ -105,6 +105,8 @@ TEST_F(DdeServerWin32, ExecuteEdgeCases) {
       {"", false, "", "Missing '['"},
       {tooMany, false, "", "Too many arguments"},
       {"[Insert(\"caf\xe9 \x80\")]", true, "Insert<caf\xe9 \x80>", "OK"},
+      // Sent whole, a zero byte and more text after it: none of it runs.
+      {std::string("[FileSave]\0[FileNew]", 20), false, "", "Error: Invalid character"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -143,6 +145,8 @@ TEST_F(DdeServerWin32, PokesAdviseEveryOtherLinkedClient) {
   TRawClient::Advised().clear();
 
   EXPECT_FALSE(Client.Poke(Editor, "Value", "refuse"));
+  // Text with a zero byte inside, sent whole: refused before any handler.
+  EXPECT_FALSE(Client.Poke(Editor, "Value", std::string("cut\0short", 9)));
   EXPECT_TRUE(Client.Poke(Editor, "Value", "second"));
   const std::string advice = TRawClient::Advice(linked, "Value", "second");
   EXPECT_TRUE(PumpUntil([&] { return watcher.Output().size() > seen; }, 5000));
@@ -221,11 +225,12 @@ TEST_F(DdeServerWin32, ClientThatLeavesDuringACommandDoesNoHarm) {
     TRawClient leaving;
     const HCONV conversation = leaving.Connect("Editor");
     ASSERT_TRUE(leaving.Execute(conversation, "[Result(r)]"));
-    // It gives up waiting while the command's modal loop runs, and goes.
+    // It gives up waiting while the command's modal loop runs, and goes:
+    // the command ends, and what it gave up on is not run.
     EXPECT_FALSE(leaving.Execute(conversation, "[Wait(800)][FileSave]", 200));
   }
   PumpMessages(1200);
-  EXPECT_EQ(Log(), "Wait<800> FileSave");
+  EXPECT_EQ(Log(), "Wait<800>");
   EXPECT_TRUE(Client.Execute(Editor, "[Result(r)][FileNew]"));
   EXPECT_EQ(Client.RequestText(Editor, "r"), "OK");
 }

@@ -103,6 +103,12 @@ TEST_F(VelctlServedWin32, Pokes) {
       {"poke Value -", "two\nlines\n\n", 0, "", "poke<two\nlines\n>"},
       {"poke Value -", "", 0, "", "poke<>"},
       {"poke -- Value --", "", 0, "", "poke<-->"},
+      // After the item, a word is the text even when it starts with a hyphen.
+      {"poke Value -5", "", 0, "", "poke<-5>"},
+      {"--timeout 5 poke Value --topic", "", 0, "", "poke<--topic>"},
+      {"poke -- -Value x", "", 1, "", "fallback-poke<Editor><-Value>"},
+      // A text ends at a NUL: input that holds one is refused, not cut.
+      {"poke Value -", std::string("cut\0short", 9), 64, "", ""},
       {"poke Nothing x", "", 1, "", "fallback-poke<Editor><Nothing>"},
   });
 }
@@ -123,18 +129,23 @@ TEST_F(VelctlServedWin32, Exec) {
       // No commands at all is a mistake of the command line.
       {"exec \"\"", "", 64, "", ""},
       {"exec -", " \r\n", 64, "", ""},
+      {"exec -", std::string("[CaretRight]\0[Bogus]", 20), 64, "", ""},
   });
   const TVelctlRun refused = RunVelctl("--topic System exec [FileSave]");
   EXPECT_NE(refused.Errors.find("refused the commands"), std::string::npos) << refused.Errors;
+  const TVelctlRun nul = RunVelctl("exec -", std::string("[FileSave]\0", 11));
+  EXPECT_NE(nul.Errors.find("NUL character"), std::string::npos) << nul.Errors;
 }
 
 TEST_F(VelctlServedWin32, GivesUpAfterTheTimeout) {
-  const TVelctlRun run = RunVelctl("--timeout 1 exec [Wait(2500)]");
+  const TVelctlRun run = RunVelctl("--timeout 1 exec [Wait(6000)][FileSave]");
   EXPECT_EQ(run.Exit, 2u);
   EXPECT_NE(run.Errors.find("did not answer in time"), std::string::npos) << run.Errors;
-  // The server finishes the command on its own.
-  PumpUntil([] { return RunVelctl("request Waiting").Output == "no\r\n"; }, 10000);
-  EXPECT_EQ(Log(), "Wait<2500>\r\n");
+  // velctl kept its time: the command still waits in its dialog.
+  EXPECT_EQ(RunVelctl("request Waiting").Output, "yes\r\n");
+  // The server finishes that command, and runs nothing velctl gave up on.
+  EXPECT_TRUE(PumpUntil([] { return RunVelctl("request Waiting").Output == "no\r\n"; }, 15000));
+  EXPECT_EQ(Log(), "Wait<6000>\r\n");
 }
 
 TEST_F(VelctlServedWin32, WatchPrintsEachNewValue) {

@@ -94,3 +94,26 @@ TEST_F(AutodialDlgWin32, ASelectionWithOtherCharactersIsRefusedOnOk) {
   EXPECT_EQ(messages, std::vector<std::string>{"Invalid character in input"});
   EXPECT_EQ(record.Number, "555");
 }
+
+TEST_F(AutodialDlgWin32, OkWithoutANumberToDialIsRefused) {
+  for (const char* empty : {"", "( ) -"}) {
+    SCOPED_TRACE(empty);
+    TAutodialDlgXfer record{empty, "9", true};
+    std::vector<std::string> messages;
+    int runs = 0;
+    std::string focused;
+    EXPECT_EQ(Run(
+                  record,
+                  [&](HWND dialog) {
+                    if (++runs == 1) return IDOK;
+                    focused = std::to_string(GetDlgCtrlID(GetFocus()));
+                    Script::Replace(dialog, IDC_DIAL_NUMBER, "555");
+                    return IDOK;
+                  },
+                  &messages),
+              IDOK);
+    EXPECT_EQ(messages, std::vector<std::string>{"No number to dial"});
+    EXPECT_EQ(focused, std::to_string(IDC_DIAL_NUMBER));
+    EXPECT_EQ(record.Number, "555");
+  }
+}

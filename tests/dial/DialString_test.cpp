@@ -50,6 +50,29 @@ TEST(DialString, DialsAtMostThirtyEightCharactersOfTheSelection) {
   EXPECT_EQ(DialNumberFrom(""), "");
 }
 
+TEST(DialString, TheNumberIsOnTheSelectionsFirstLine) {
+  struct Case {
+    std::string Selection;
+    std::string Number;
+  };
+  const Case cases[] = {
+      // A whole line selected with its end: nothing unseen in the Number field.
+      {"555-1234\r\n", "555-1234"},
+      {"555-1234\r", "555-1234"},
+      {"555-1234\n", "555-1234"},
+      {"\r\n555-1234", "555-1234"},
+      {"555-1234\r\nBob", "555-1234"},
+      {"\r\n\r\n", ""},
+      {"\r\n" + std::string(50, '1'), std::string(38, '1')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DialNumberFrom(c.Selection), c.Number) << c.Selection;
+}
+
+TEST(DialString, ANumberWithoutADigitHasNothingToDial) {
+  for (const char* number : {"555", "+1", "(0) 1", "1"}) EXPECT_TRUE(IsDialableNumber(number));
+  for (const char* number : {"", " ", "+", "( ) -", ",,"}) EXPECT_FALSE(IsDialableNumber(number));
+}
+
 TEST(DialString, ModemCommands) {
   EXPECT_EQ(InitCommand("&F E0"), "AT&F E0\r\n");
   EXPECT_EQ(DialCommand(false, "900 1  23  456 78"), "ATDT900 1  23  456 78\r\n");

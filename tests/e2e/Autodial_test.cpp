@@ -146,6 +146,44 @@ TEST_F(Autodial, ALongSelectionDialsItsFirst38Characters) {
   EXPECT_TRUE(CloseQuietly(app));
 }
 
+TEST_F(Autodial, AWholeLineSelectedDialsTheNumberWithoutItsLineEnd) {
+  const std::string text = "555-1234\r\nBob";
+  TVelProcess app;
+  Open(app, {{"Line", text}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitCurrent(app, 0, text));
+  const TBox dialog = StartCall(app, 0, 10);
+  ASSERT_TRUE(dialog.Window) << app.DescribeBoxes();
+  EXPECT_EQ(TVelProcess::ItemText(dialog, IDC_DIAL_NUMBER), "555-1234");
+  ASSERT_TRUE(app.Press(dialog, IDOK));
+  const TBox dialing = app.WaitBox("Vel", 5000);
+  ASSERT_TRUE(dialing.Window) << app.DescribeBoxes();
+  EXPECT_EQ(dialing.Text, "Dialing 555 1234...\nPlease pick up the handset");
+  EXPECT_EQ(Peer->Read(14), "ATDT555 1234\r\n");
+  ASSERT_TRUE(app.Press(dialing, IDOK));
+  EXPECT_EQ(Peer->Read(8), "+++ATH\r\n");
+  EXPECT_TRUE(CloseQuietly(app));
+}
+
+TEST_F(Autodial, ANumberWithoutADigitIsRefusedAndNothingIsSent) {
+  TVelProcess app;
+  OpenNote(app);
+  if (HasFatalFailure()) return;
+  const TBox dialog = StartCall(app, LocalStart, LocalEnd);
+  ASSERT_TRUE(dialog.Window) << app.DescribeBoxes();
+  ASSERT_TRUE(TVelProcess::SetItemText(dialog, IDC_DIAL_NUMBER, ""));
+  // OK, which leaves the dialog open with a message over it.
+  PostMessageA(dialog.Window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog.Window, IDOK)));
+  EXPECT_TRUE(Acknowledge(app, "No number to dial"));
+  // The dialog stays for the number.
+  ASSERT_TRUE(IsWindowVisible(dialog.Window)) << app.DescribeBoxes();
+  ASSERT_TRUE(app.Press(dialog, IDCANCEL));
+  EXPECT_TRUE(NoBoxFor(app, 500));
+  EXPECT_EQ(Peer->Read(0), "");
+  EXPECT_TRUE(CloseQuietly(app));
+}
+
 TEST_F(Autodial, CancelSendsNothingAndLeavesThePortAlone) {
   TVelProcess app;
   OpenNote(app);

@@ -389,6 +389,12 @@ TEST_F(VelAutomation, Velctl) {
       {"request Caret", "", 0, "3\r\n"},
       {"poke NoteText -", "line one\r\nline two\r\n", 0, ""},
       {"request NoteText", "", 0, "line one\r\nline two\r\n"},
+      // A value after the item, hyphen or not.
+      {"poke Caret -5", "", 0, ""},
+      {"request Caret", "", 0, "0\r\n"},
+      // A NUL would cut the commands short: refused, and nothing is sent.
+      {"exec -", std::string("[NoteAdd(x)]\0[Bogus]", 21), 64, ""},
+      {"request NoteCount", "", 0, "3\r\n"},
       {"exec [FileAbandon]", "", 0, "OK\r\n"},
       {"request Nothing", "", 1, ""},
       {"--topic Nowhere request Topics", "", 2, ""},
@@ -399,6 +405,52 @@ TEST_F(VelAutomation, Velctl) {
     EXPECT_EQ(run.Exit, c.Exit) << run.Errors;
     EXPECT_EQ(run.Output, c.Output);
   }
+  EXPECT_TRUE(CloseQuietly(App));
+}
+
+// What a note cannot hold is refused whole, with the reason, where the
+// editor would keep only its beginning and the command would say "OK".
+TEST_F(VelAutomation, TextBeyondANotesLimitsIsRefusedWhole) {
+  ASSERT_EQ(Get("NoteText"), FirstText);
+  const std::size_t length = std::string(FirstText).size();
+  EXPECT_EQ(Run("[Insert(" + std::string(1 << 20, 'x') + ")]"), "Error: Text too long");
+  std::string paste;
+  while (paste.size() < 70000) paste += "a line of the pasted text\r\n";
+  EXPECT_FALSE(Put("Paste", paste));
+  EXPECT_FALSE(Put("NoteText", std::string(65001, 'x')));
+  EXPECT_EQ(App.EditorText(), FirstText);
+  EXPECT_EQ(Get("FileChanged"), "no");
+
+  // Up to the note's own limit it goes in whole, past what the user may type.
+  EXPECT_EQ(Run("[CaretBottom][Insert(" + std::string(65000 - length, 'y') + ")]"), "OK");
+  const std::string whole = Get("NoteText");
+  EXPECT_EQ(whole.size(), 65000u);
+  EXPECT_TRUE(whole == FirstText + std::string(65000 - length, 'y'));
+  EXPECT_EQ(Run("[Insert(z)]"), "Error: Text too long");
+
+  EXPECT_EQ(Run("[NoteAdd(" + std::string(256, 't') + ")]"), "Error: Text too long");
+  EXPECT_FALSE(Put("NoteTitle", std::string(256, 't')));
+  EXPECT_EQ(Get("NoteCount"), "3");
+  EXPECT_EQ(Get("NoteTitle"), "a");
+  EXPECT_EQ(Run("[FileAbandon]"), "OK");
+  EXPECT_TRUE(CloseQuietly(App));
+}
+
+// velctl gives up after its time-out while Vel waits in a question, and
+// Vel then runs nothing of what velctl gave up on.
+TEST_F(VelAutomation, VelctlKeepsItsTimeoutAndLeavesTheRestUnrun) {
+  ASSERT_TRUE(Put("NoteText", "changed"));
+  const auto late = StartVelctl("--timeout 1 exec [FileNew][NoteAdd(late)]");
+  const TBox question = App.WaitBox("Vel");
+  ASSERT_TRUE(question.Window) << App.DescribeBoxes();
+  ASSERT_TRUE(late->Wait(5000)) << "velctl waited for the question";
+  EXPECT_EQ(late->ExitCode(), 2u);
+  EXPECT_NE(late->Errors().find("did not answer in time"), std::string::npos) << late->Errors();
+  ASSERT_TRUE(IsWindow(question.Window));
+  ASSERT_TRUE(App.Press(question, IDNO));
+  EXPECT_TRUE(App.WaitShown("Document - Vel", 0)) << App.DescribeBoxes();
+  EXPECT_EQ(WaitFor("Ready", [&] { return Get("Status"); }), "Ready");
+  EXPECT_EQ(Get("NoteCount"), "0");
   EXPECT_TRUE(CloseQuietly(App));
 }
 
@@ -418,6 +470,21 @@ TEST_F(VelAutomation, ExitAsksAboutChangesAsTheUsersExitDoes) {
   ASSERT_TRUE(App.Press(question, IDNO));
   EXPECT_TRUE(Ended(App));
   EXPECT_EQ(ReadFileBytes(Path), Original);
+}
+
+// Exit's own close waits until the question of a command after it has been
+// answered: one question at a time, and a Yes saves.
+TEST_F(VelAutomation, ExitWaitsForTheQuestionOfTheCommandAfterIt) {
+  ASSERT_TRUE(Put("NoteText", "changed"));
+  const auto commands = StartVelctl("exec [Exit][FileNew]");
+  const TBox question = App.WaitBox("Vel");
+  ASSERT_TRUE(question.Window) << App.DescribeBoxes();
+  EXPECT_FALSE(WaitUntil([&] { return App.Boxes().size() > 1; }, 1500)) << App.DescribeBoxes();
+  ASSERT_TRUE(App.Press(question, IDYES));
+  EXPECT_TRUE(Ended(App)) << App.DescribeBoxes();
+  EXPECT_TRUE(Holds(ReadSaved(Path), "a", "changed"));
+  ASSERT_TRUE(commands->Wait(10000));
+  EXPECT_EQ(commands->ExitCode(), 0u) << commands->Errors();
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ bool VelApp::InitInstance() {
   Automation = std::make_unique<TVelAutomation>(*DocManager, *frame);
   Automation->Start();
   ApplyBarSettings();
-  frame->PostMessage(WM_COMMAND, MAKEWPARAM(CmStartupOpen, 0), 0);
+  PostCommand(CmStartupOpen);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "files/win32/WinDocManager.h"
 #include "model/VelDocument.h"
 #include "platform/Command.h"
+#include "platform/win32/Application.h"
 #include "platform/win32/Window.h"
 #include "sys/Sys.h"
 #include "sys/SysFiles.h"
@@ -65,6 +66,8 @@ public:
     const TVelNote* note = Document()->GetNote(index);
     return note ? note->Text : std::string();
   }
+  std::size_t MaxTitleLength() const override { return TVelNote::MaxTitle; }
+  std::size_t MaxTextLength() const override { return TVelNote::MaxText; }
 
   TCaretEditor* Editor() override {
     TVelView* view = View();
@@ -89,7 +92,15 @@ public:
     if (TVelView* view = View()) view->SetEditorText(text);
   }
   void ReplaceSelection(const std::string& text) override {
-    if (TVelView* view = View()) view->ReplaceSelection(text);
+    TVelView* view = View();
+    if (!view) return;
+    // The edit control cuts what it is given at the most the user may type;
+    // automation has kept to the note's own length, and the text goes in whole.
+    TEdit64& editor = view->GetEditor();
+    const unsigned typingLimit = editor.GetTextLimit();
+    if (typingLimit < TVelNote::MaxText) editor.LimitText(TVelNote::MaxText);
+    view->ReplaceSelection(text);
+    if (typingLimit < TVelNote::MaxText) editor.LimitText(typingLimit);
   }
   void CutSelection() override {
     if (TVelView* view = View()) view->CutSelection();
@@ -151,8 +162,9 @@ public:
     return DocManager.SaveDocumentAs(path.empty() ? path : FullPath(path), document->IsEncrypted());
   }
   void PostExit() override {
-    if (HWND frame = MainWindow.GetHandle())
-      ::PostMessageA(frame, WM_COMMAND, MAKEWPARAM(CmExit, 0), 0);
+    // Not before every question open now, this command's own among them,
+    // has been answered.
+    if (TApplication* application = TApplication::Current()) application->PostCommand(CmExit);
   }
   bool InModalLoop() const override {
     // A dialog or message box of the program disables the main window.

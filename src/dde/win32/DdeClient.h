@@ -29,7 +29,10 @@ public:
 
   // Each waits at most `timeoutMs` for the server's answer. On failure
   // LastError() tells why: DMLERR_NOTPROCESSED when the server refused,
-  // a time-out code when it did not answer in time.
+  // a time-out code when it did not answer in time. A transaction that
+  // timed out is over: DDEML drops its answer should one come, and the
+  // conversation goes on. Ending it is how the server learns that the
+  // client gave up.
   bool Request(const std::string& item, std::string& text, DWORD timeoutMs);
   bool Poke(const std::string& item, const std::string& text, DWORD timeoutMs);
   bool Execute(const std::string& commands, DWORD timeoutMs);

@@ -7,8 +7,8 @@ TDdeServer* TDdeServer::Current = nullptr;
 
 namespace {
 
-const char ReleaseClass[] = "VelDdeRelease";
-constexpr UINT ReleaseMessage = WM_APP;
+const char RunClass[] = "VelDdeRun";
+constexpr UINT RunMessage = WM_APP;
 
 std::string FormatName(unsigned format) {
   char name[256];
@@ -36,13 +36,13 @@ bool TDdeServer::StartServer(const std::string& service, PFNCALLBACK fallback) {
   Instance = instance;
   Fallback = fallback;
   WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = ReleaseProcedure;
+  windowClass.lpfnWndProc = RunProcedure;
   windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = ReleaseClass;
+  windowClass.lpszClassName = RunClass;
   // Registered once per process; a second registration fails harmlessly.
   RegisterClassA(&windowClass);
-  ReleaseWindow = CreateWindowExA(0, ReleaseClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  windowClass.hInstance, nullptr);
+  RunWindow = CreateWindowExA(0, RunClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              windowClass.hInstance, nullptr);
   Service = DdeCreateStringHandleA(Instance, service.c_str(), CP_WINANSI);
   Served.AddSystemTopic();
   if (Service == nullptr || DdeNameService(Instance, Service, nullptr, DNS_REGISTER) == nullptr) {
@@ -59,10 +59,10 @@ void TDdeServer::StopServer() {
     DdeFreeStringHandle(Instance, Service);
     Service = nullptr;
   }
-  if (ReleaseWindow != nullptr) DestroyWindow(ReleaseWindow);
-  ReleaseWindow = nullptr;
-  ReleasePosted = false;
-  Held.clear();
+  if (RunWindow != nullptr) DestroyWindow(RunWindow);
+  RunWindow = nullptr;
+  RunPosted = false;
+  Executes.clear();
   EndConversations(Served.RemoveAllTopics());
   for (const auto& topic : TopicHandles) DdeFreeStringHandle(Instance, topic.second);
   TopicHandles.clear();
@@ -133,6 +133,7 @@ bool TDdeServer::Handle(UINT type, UINT format, HCONV conversation, HSZ first, H
       return true;
     case XTYP_DISCONNECT:
       Served.Disconnected(id);
+      ForgetExecute(conversation);
       return true;
     case XTYP_REQUEST:
     case XTYP_ADVREQ: {
@@ -155,7 +156,7 @@ bool TDdeServer::Handle(UINT type, UINT format, HCONV conversation, HSZ first, H
     case XTYP_ADVDATA: {
       const TDdeReply answer =
           Served.Poke(DdeHandleText(Instance, first), DdeHandleText(Instance, second), format,
-                      DdeDataBytes(data, format));
+                      format == CF_TEXT ? DdeSentText(data) : DdeDataBytes(data, format));
       if (answer == TDdeReply::Unmatched) return false;
       if (answer == TDdeReply::Done) {
         // Linked clients learn of a change another program made; this
@@ -165,20 +166,8 @@ bool TDdeServer::Handle(UINT type, UINT format, HCONV conversation, HSZ first, H
       }
       return true;
     }
-    case XTYP_EXECUTE: {
-      const std::string topic = DdeHandleText(Instance, first);
-      if (data == nullptr) return Served.HasTopic(topic);
-      // A command may run a modal loop, in which the client may give up and
-      // leave. The conversation's own transactions, its end among them, wait
-      // until this one is answered, so that DDEML never drops the
-      // conversation under the Execute it is answering.
-      DdeEnableCallback(Instance, conversation, EC_DISABLE);
-      const TDdeReply answer = Served.Execute(id, topic, DdeDataBytes(data, CF_TEXT));
-      ReleaseLater(conversation);
-      if (answer == TDdeReply::Unmatched) return false;
-      if (answer == TDdeReply::Done) reply = reinterpret_cast<HDDEDATA>(DDE_FACK);
-      return true;
-    }
+    case XTYP_EXECUTE:
+      return HandleExecute(conversation, first, data, reply);
     default:
       return false;
   }
@@ -222,37 +211,82 @@ bool TDdeServer::IsSelf(HCONV conversation) const {
   return DdeQueryConvInfo(conversation, QID_SYNC, &info) != 0 && (info.wStatus & ST_ISSELF) != 0;
 }
 
-void TDdeServer::ReleaseLater(HCONV conversation) {
-  Held.push_back(conversation);
-  if (ReleasePosted) return;
-  // A posted message, not a timer: it comes as soon as the message loop
-  // runs again, so that a client's next transaction waits no longer.
-  ReleasePosted =
-      ReleaseWindow != nullptr && PostMessageA(ReleaseWindow, ReleaseMessage, 0, 0) != FALSE;
-  if (ReleasePosted) return;
-  // Without the message, at once: late is better than never.
-  for (HCONV held : Held) DdeEnableCallback(Instance, held, EC_ENABLEALL);
-  Held.clear();
+bool TDdeServer::HandleExecute(HCONV conversation, HSZ topicHandle, HDDEDATA data,
+                               HDDEDATA& reply) {
+  if (TExecute* execute = FindExecute(conversation)) {
+    // The transaction back after its commands ran: their answer. Before
+    // that, DDEML has no business bringing it; it waits again.
+    if (execute->State != TExecute::TState::Answered) {
+      reply = CBR_BLOCK;
+      return true;
+    }
+    reply = execute->Done ? reinterpret_cast<HDDEDATA>(DDE_FACK) : nullptr;
+    ForgetExecute(conversation);
+    return true;
+  }
+  const std::string topic = DdeHandleText(Instance, topicHandle);
+  if (!Served.HasTopic(topic)) return false;
+  if (data == nullptr) return true;
+  if (!RunPosted) {
+    RunPosted = RunWindow != nullptr && PostMessageA(RunWindow, RunMessage, 0, 0) != FALSE;
+    // Without the message the commands would never run: refused.
+    if (!RunPosted) return true;
+  }
+  Executes.push_back(
+      TExecute{conversation, topic, DdeSentText(data), TExecute::TState::Waiting, false});
+  reply = CBR_BLOCK;
+  return true;
 }
 
-void TDdeServer::ReleaseHeld() {
-  ReleasePosted = false;
-  // Releasing runs what waited, which may hold conversations anew.
-  std::vector<HCONV> held;
-  held.swap(Held);
-  for (HCONV conversation : held) DdeEnableCallback(Instance, conversation, EC_ENABLEALL);
+TDdeServer::TExecute* TDdeServer::FindExecute(HCONV conversation) {
+  for (TExecute& execute : Executes)
+    if (execute.Conversation == conversation) return &execute;
+  return nullptr;
 }
 
-LRESULT CALLBACK TDdeServer::ReleaseProcedure(HWND window, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-  if (message != ReleaseMessage) return DefWindowProcA(window, message, wParam, lParam);
+void TDdeServer::ForgetExecute(HCONV conversation) {
+  Executes.remove_if([&](const TExecute& execute) { return execute.Conversation == conversation; });
+}
+
+void TDdeServer::RunExecutes() {
+  RunPosted = false;
+  for (;;) {
+    TExecute* next = nullptr;
+    for (TExecute& execute : Executes)
+      if (execute.State == TExecute::TState::Waiting) {
+        next = &execute;
+        break;
+      }
+    if (next == nullptr) return;
+    next->State = TExecute::TState::Running;
+    const HCONV conversation = next->Conversation;
+    const std::string topic = next->Topic;
+    const std::string text = std::move(next->Text);
+    // A command may run a modal loop, in which Executes come and go (this
+    // one too, when its client ends the conversation): looked up again.
+    const TDdeReply answer =
+        Served.Execute(reinterpret_cast<dde::TConversationId>(conversation), topic, text);
+    TExecute* ran = FindExecute(conversation);
+    if (ran == nullptr || Instance == 0) continue;
+    ran->State = TExecute::TState::Answered;
+    ran->Done = answer == TDdeReply::Done;
+    // DDEML brings the transaction back, for HandleExecute to answer.
+    if (!DdeEnableCallback(Instance, conversation, EC_ENABLEALL)) ForgetExecute(conversation);
+  }
+}
+
+LRESULT CALLBACK TDdeServer::RunProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != RunMessage) return DefWindowProcA(window, message, wParam, lParam);
   TDdeServer* server = Running();
-  if (server != nullptr && server->ReleaseWindow == window) server->ReleaseHeld();
+  if (server != nullptr && server->RunWindow == window) server->RunExecutes();
   return 0;
 }
 
 void TDdeServer::EndConversations(const std::vector<dde::TConversationId>& conversations) {
-  for (dde::TConversationId id : conversations) DdeDisconnect(reinterpret_cast<HCONV>(id));
+  for (dde::TConversationId id : conversations) {
+    ForgetExecute(reinterpret_cast<HCONV>(id));
+    DdeDisconnect(reinterpret_cast<HCONV>(id));
+  }
 }
 
 extern "C" HDDEDATA CALLBACK StdDDECallback(UINT type, UINT format, HCONV conversation, HSZ first,

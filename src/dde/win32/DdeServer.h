@@ -6,6 +6,7 @@
 
 #include <ddeml.h>
 
+#include <list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,11 +64,26 @@ private:
   HDDEDATA MakeData(HSZ item, UINT format, const std::string& bytes) const;
   bool IsSelf(HCONV conversation) const;
   void EndConversations(const std::vector<dde::TConversationId>& conversations);
-  // Lets the conversation's next transactions in once the current callback
-  // has returned: a message to the server's own window does it.
-  void ReleaseLater(HCONV conversation);
-  void ReleaseHeld();
-  static LRESULT CALLBACK ReleaseProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // An Execute is answered in two steps, both DDEML's own: its callback
+  // blocks the conversation (CBR_BLOCK) and has the commands run from a
+  // posted message, outside every DDEML callback; once they have run, the
+  // conversation is enabled again and DDEML brings the same transaction
+  // back for its answer. Meanwhile the client may end the conversation
+  // (the end cannot be blocked): the commands after the one running are
+  // not run, and DDEML has nothing under its feet.
+  struct TExecute {
+    HCONV Conversation;
+    std::string Topic;
+    std::string Text;
+    enum class TState { Waiting, Running, Answered } State;
+    bool Done;  // the answer: every command succeeded
+  };
+  bool HandleExecute(HCONV conversation, HSZ topic, HDDEDATA data, HDDEDATA& reply);
+  TExecute* FindExecute(HCONV conversation);
+  void ForgetExecute(HCONV conversation);
+  void RunExecutes();
+  static LRESULT CALLBACK RunProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   static TDdeServer* Current;
 
@@ -77,11 +93,11 @@ private:
   PFNCALLBACK Fallback = nullptr;
   // String handles of topic names, for wild-connect replies; kept until the stop.
   std::vector<std::pair<std::string, HSZ>> TopicHandles;
-  // Conversations held while an Execute of theirs ran, to be let in again.
-  std::vector<HCONV> Held;
-  // A message-only window of this thread; its message lets them in.
-  HWND ReleaseWindow = nullptr;
-  bool ReleasePosted = false;
+  // Executes to run or to answer, in the order they came.
+  std::list<TExecute> Executes;
+  // A message-only window of this thread; its message runs them.
+  HWND RunWindow = nullptr;
+  bool RunPosted = false;
 };
 
 // The DDEML callback of the server. The executable exports it under exactly

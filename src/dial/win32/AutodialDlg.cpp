@@ -7,7 +7,9 @@
 #include "dial/win32/AutodialImp.h"
 #include "dial/win32/AutodialMessages.h"
 #include "platform/Validator.h"
+#include "resources/Strings.h"
 #include "resources/resource.h"
+#include "resources/win32/Message.h"
 
 TAutodialDlg::TAutodialDlg(TWindow* parent, TAutodialDlgXfer& record)
     : TDialog(parent, IDD_AUTODIAL),
@@ -19,6 +21,14 @@ TAutodialDlg::TAutodialDlg(TWindow* parent, TAutodialDlgXfer& record)
   Bind(NumberEdit, record.Number);
   Bind(PrefixEdit, record.Prefix);
   Bind(UsePrefixBox, record.UsePrefix);
+}
+
+bool TAutodialDlg::CanClose() {
+  if (!TDialog::CanClose()) return false;
+  if (IsDialableNumber(NumberEdit.GetText())) return true;
+  VelMessageBox(Handle, IDS_NO_DIAL_NUMBER, TMessageKind::UserError);
+  FocusItem(NumberEdit.GetHandle());
+  return false;
 }
 
 void AutodialSelection(TWindow* owner, const std::string& selection,

@@ -10,6 +10,10 @@ public:
   // The record fills the controls and, on OK, receives them.
   TAutodialDlg(TWindow* parent, TAutodialDlgXfer& record);
 
+  // The number's characters, then that it holds something to dial; a
+  // refusal is shown and the number gets the focus.
+  bool CanClose() override;
+
 private:
   TEdit NumberEdit;
   TEdit PrefixEdit;

@@ -66,6 +66,9 @@ int TApplication::MessageLoop() {
   long idleCount = 0;
   MSG message;
   for (;;) {
+    // Only here is nothing of the program's on the stack below: no handler
+    // waits in a dialog or message box of its own.
+    RunPostedCommands();
     while (!::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
       bool more = false;
       try {
@@ -86,6 +89,23 @@ int TApplication::MessageLoop() {
       ::TranslateMessage(&message);
       ::DispatchMessageA(&message);
     }
+  }
+}
+
+void TApplication::PostCommand(unsigned id) {
+  PostedCommands.push_back(id);
+  // Wakes the outermost loop should it be waiting.
+  ::PostMessageA(nullptr, WM_NULL, 0, 0);
+}
+
+void TApplication::RunPostedCommands() {
+  while (!PostedCommands.empty()) {
+    const unsigned id = PostedCommands.front();
+    PostedCommands.pop_front();
+    const HWND main = MainWindow ? MainWindow->GetHandle() : nullptr;
+    // As a posted WM_COMMAND would come: through the window procedure, which
+    // catches what the command throws.
+    if (main) ::SendMessageA(main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
   }
 }
 

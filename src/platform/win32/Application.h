@@ -7,6 +7,7 @@
 
 #include "platform/win32/Window.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,13 @@ public:
   int BeginModal(TWindow* modalWindow = nullptr);
   void EndModal(int result);
 
+  // Gives the main window the command once no modal loop, dialog or
+  // message box is open: from the outermost message loop, after the message
+  // in hand. A command posted from inside a question waits until it is
+  // answered, so that it cannot ask a question of its own on top of it.
+  // Commands run in the order posted.
+  void PostCommand(unsigned id);
+
   // CmExit closes the main window; the rest goes to the extra target.
   bool EvCommand(unsigned id) override;
   bool EvCommandEnable(TCommandEnabler& enabler) override;
@@ -80,6 +88,9 @@ protected:
   virtual int MessageLoop();
 
 private:
+  // The outermost loop runs them between messages.
+  void RunPostedCommands();
+
   std::string Name;
   std::unique_ptr<TWindow> MainWindow;
   int MainWindowShow = SW_SHOWNORMAL;
@@ -90,4 +101,5 @@ private:
     int Result = 0;
   };
   std::vector<TModalState*> ModalStack;
+  std::deque<unsigned> PostedCommands;
 };
