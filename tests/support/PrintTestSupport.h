@@ -65,8 +65,13 @@ inline std::string RunShell(const std::string& script, DWORD timeoutMs = 60000) 
   if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process))
     return std::string();
-  if (process.hProcess) CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
+  // For a Linux program Wine leaves the process handle empty and the rest of
+  // the record as it finds it: a thread "handle" closed from there could be
+  // any handle of ours (it was once this program's standard output).
+  if (process.hProcess) {
+    CloseHandle(process.hProcess);
+    if (process.hThread) CloseHandle(process.hThread);
+  }
   const DWORD start = GetTickCount();
   while (!FileExists(WindowsPath(base + ".done")) && GetTickCount() - start < timeoutMs) Sleep(50);
   const std::string output = ReadWholeFile(WindowsPath(base + ".out"));
