@@ -39,7 +39,8 @@ public:
     HDC screen = dc ? nullptr : GetDC(nullptr);
     LOGFONTA wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExA(dc ? dc : screen, &wanted, TakeScalable, reinterpret_cast<LPARAM>(&face), 0);
+    EnumFontFamiliesExA(dc ? dc : screen, &wanted, TakeScalable, reinterpret_cast<LPARAM>(&face),
+                        0);
     if (screen) ReleaseDC(nullptr, screen);
     return face;
   }
@@ -79,10 +80,10 @@ private:
       const std::string size = self->Picks.empty() ? std::string() : self->Picks.front();
       if (!self->Picks.empty()) self->Picks.pop_front();
       HWND sizes = GetDlgItem(window, SizeBox);
-      const LRESULT item = size.empty() ? CB_ERR
-                                        : SendMessageA(sizes, CB_FINDSTRINGEXACT,
-                                                       static_cast<WPARAM>(-1),
-                                                       reinterpret_cast<LPARAM>(size.c_str()));
+      const LRESULT item = size.empty()
+                               ? CB_ERR
+                               : SendMessageA(sizes, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(size.c_str()));
       if (item != CB_ERR) {
         SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(SizeBox, CBN_SELCHANGE),

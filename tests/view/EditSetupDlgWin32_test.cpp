@@ -193,10 +193,9 @@ TEST_F(EditSetupDlgWin32, TabAndMnemonicsReachEveryControlInItsPlace) {
     return IDCANCEL;
   }));
   EXPECT_EQ(order, (std::vector<int>{IDC_SETUP_AUTOSAVE, IDC_SETUP_PERIOD, IDC_SETUP_BACKUPS,
-                                     IDC_SETUP_LIST_SIZE, IDC_SETUP_TITLE_FONT,
-                                     IDC_SETUP_TEXT_FONT, IDC_SETUP_TAB_SIZE, IDC_SETUP_VERTICAL,
-                                     IDC_SETUP_TOOLBAR, IDC_SETUP_STATUSBAR, IDC_SETUP_TOOLTIPS,
-                                     IDOK, IDCANCEL}))
+                                     IDC_SETUP_LIST_SIZE, IDC_SETUP_TITLE_FONT, IDC_SETUP_TEXT_FONT,
+                                     IDC_SETUP_TAB_SIZE, IDC_SETUP_VERTICAL, IDC_SETUP_TOOLBAR,
+                                     IDC_SETUP_STATUSBAR, IDC_SETUP_TOOLTIPS, IDOK, IDCANCEL}))
       << "Help is greyed without a help desk";
   EXPECT_EQ(clashes, std::vector<std::string>{}) << "a mnemonic used before";
   EXPECT_EQ(fontKeys.size(), 2u) << "both font buttons have a mnemonic";
