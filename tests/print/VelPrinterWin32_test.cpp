@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <commdlg.h>
+#include <dlgs.h>
+
 #include "PrintTestSupport.h"
 #include "ProgramResources.h"
 #include "SavedSettings.h"
+#include "TestSupport.h"
 #include "config/UserConfig.h"
+#include "platform/win32/Dialog.h"
 #include "platform/win32/Printout.h"
 #include "resources/resource.h"
 
@@ -47,6 +52,8 @@ public:
   void PrintPage(int page, const RECT& /*band*/, unsigned /*flags*/) override {
     const std::string text = "Page number " + std::to_string(page);
     TextOutA(GetDC(), 300, 300, text.c_str(), static_cast<int>(text.size()));
+    Resolution = GetDeviceCaps(GetDC(), LOGPIXELSY);
+    Landscape = GetDeviceCaps(GetDC(), HORZRES) > GetDeviceCaps(GetDC(), VERTRES);
     HWND progress = FindProgress();
     if (!progress) return;
     Progress.push_back(ItemText(progress, IDC_ABORT_PAGE));
@@ -65,6 +72,8 @@ public:
   int Pages;
   bool Selection;
   int CancelOnPage = 0;
+  int Resolution = 0;  // of the device the pages went to
+  bool Landscape = false;
   std::vector<std::string> Progress;
   std::string Caption;
   std::string Job;
@@ -98,7 +107,7 @@ public:
 
 protected:
   void ReportError(TWindow* /*parent*/, TPrintout& printout) override {
-    Reports.push_back(ErrorMessage(printout.GetTitle(), GetError()));
+    Reports.push_back(FailureMessage(printout.GetTitle()));
   }
 };
 
@@ -144,6 +153,92 @@ void CALLBACK PlayTimer(HWND, UINT, UINT_PTR, DWORD) {
   if (Script) EnumThreadWindows(GetCurrentThreadId(), PlayDialog, 0);
 }
 
+// Plays the user through dialogs that come up one over another: on each
+// tick the dialog on top (the enabled one) goes to the next step, which acts
+// on it and answers whether it is done with it. A dialog that no step takes
+// for five seconds is cancelled, so that a test fails instead of waiting.
+struct TSteps {
+  std::vector<std::function<bool(HWND dialog)>> Steps;
+  std::size_t Next = 0;
+  int Idle = 0;  // ticks without a step taken
+};
+
+TSteps* Steps = nullptr;
+
+BOOL CALLBACK PlayStep(HWND window, LPARAM) {
+  char className[16] = "";
+  GetClassNameA(window, className, sizeof className);
+  if (std::string(className) != "#32770" || !IsWindowVisible(window) || !IsWindowEnabled(window))
+    return TRUE;
+  if (Steps->Next < Steps->Steps.size() && Steps->Steps[Steps->Next](window)) {
+    ++Steps->Next;
+    Steps->Idle = 0;
+  } else if (++Steps->Idle > 100) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+  return FALSE;
+}
+
+void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (Steps) EnumThreadWindows(GetCurrentThreadId(), PlayStep, 0);
+}
+
+std::string Caption(HWND window) {
+  char text[64] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+void Post(HWND dialog, int button) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+// Picks the entry of a drop-down list as a click would.
+bool PickFromList(HWND dialog, int id, const std::string& entry) {
+  HWND list = GetDlgItem(dialog, id);
+  const LRESULT item = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(entry.c_str()));
+  if (item == CB_ERR) return false;
+  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  return true;
+}
+
+std::vector<std::string> ListEntries(HWND dialog, int id) {
+  std::vector<std::string> entries;
+  const LRESULT count = SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[64] = "";
+    SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(text));
+    entries.push_back(text);
+  }
+  return entries;
+}
+
+// The Print dialog: the program's template, with its own range buttons.
+bool IsPrintDialog(HWND dialog) {
+  return GetDlgItem(dialog, IDC_PRINT_TITLES_ONLY) != nullptr;
+}
+
+// The system's page set-up dialog: Windows captions it "Page Setup", Wine
+// "Setup Page"; its orientation buttons are rad1 and rad2.
+bool IsPageSetup(HWND dialog) {
+  return (Caption(dialog) == "Page Setup" || Caption(dialog) == "Setup Page") &&
+         GetDlgItem(dialog, rad2) != nullptr;
+}
+
+// The file name field of a Save dialog: an edit, or the one inside the
+// combo box of the newer dialogs.
+HWND FileNameField(HWND dialog) {
+  if (HWND combo = GetDlgItem(dialog, cmb13)) {
+    HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+    return edit ? edit : combo;
+  }
+  return GetDlgItem(dialog, edt1);
+}
+
 class VelPrinterTest : public SettingsTest {
 protected:
   void SetUp() override {
@@ -158,6 +253,17 @@ protected:
     const bool printed = printer.Print(nullptr, printout, true);
     KillTimer(nullptr, timer);
     Script = nullptr;
+    return printed;
+  }
+
+  // Prints with the Print dialog and whatever comes up over it, the steps
+  // answering them.
+  bool PrintThrough(TQuietVelPrinter& printer, TPrintout& printout, TSteps& steps) {
+    Steps = &steps;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, StepTimer);
+    const bool printed = printer.Print(nullptr, printout, true);
+    KillTimer(nullptr, timer);
+    Steps = nullptr;
     return printed;
   }
 
@@ -246,4 +352,221 @@ TEST_F(VelPrinterTest, CancelInTheProgressDialogStopsTheJobWithItsReason) {
             std::vector<std::string>{"'" + job + "' not printed. Printing canceled."});
   EXPECT_LE(printout.Progress.size(), 3u) << "the job went on after Cancel";
   EXPECT_FALSE(PdfExists(job)) << "a cancelled job leaves no PDF";
+}
+
+TEST_F(VelPrinterTest, ThePrintDialogNamesThePrinterOffersItsResolutionsAndHasHelp) {
+  TQuietVelPrinter printer;
+  std::vector<unsigned> helpAsked;
+  SetDialogHelp([&](unsigned context) { helpAsked.push_back(context); });
+  std::vector<std::string> labels;
+  std::string printerLine, quality;
+  std::vector<std::string> qualities;
+  bool setupEnabled = false, helpEnabled = false;
+  TSteps steps;
+  steps.Steps.push_back([&](HWND dialog) {
+    if (!IsPrintDialog(dialog)) return false;
+    for (int id : {rad1, rad2, IDC_PRINT_CURRENT_NOTE, IDC_PRINT_TITLES_ONLY, rad3, stc2, stc3,
+                   stc4, chx1, stc5, chx2, psh1, pshHelp})
+      labels.push_back(ItemText(dialog, id));
+    printerLine = ItemText(dialog, stc1);
+    qualities = ListEntries(dialog, cmb1);
+    quality = ItemText(dialog, cmb1);
+    setupEnabled = Enabled(dialog, psh1);
+    helpEnabled = Enabled(dialog, pshHelp);
+    Post(dialog, pshHelp);
+    Post(dialog, IDCANCEL);
+    return true;
+  });
+  TPagesPrintout printout(JobName("labels"), 1);
+  EXPECT_FALSE(PrintThrough(printer, printout, steps));
+  SetDialogHelp(nullptr);
+  ASSERT_EQ(steps.Next, 1u) << "no Print dialog came up";
+
+  EXPECT_EQ(labels, (std::vector<std::string>{"&All", "S&election", "Current &Note", "&Titles Only",
+                                              "&Pages",
+                                              "&From:", "&To:", "Print &Quality:", "Print to Fi&le",
+                                              "&Copies:", "Collate Cop&ies", "&Setup", "&Help"}));
+  EXPECT_EQ(printerLine, printer.DeviceName() + " on " + printer.PortName());
+  // The qualities are the resolutions the printer's driver lists, the one
+  // its settings ask for chosen.
+  const int count = DeviceCapabilitiesA(printer.DeviceName().c_str(), printer.PortName().c_str(),
+                                        DC_ENUMRESOLUTIONS, nullptr, nullptr);
+  ASSERT_GT(count, 1);
+  std::vector<LONG> pairs(2 * count);
+  DeviceCapabilitiesA(printer.DeviceName().c_str(), printer.PortName().c_str(), DC_ENUMRESOLUTIONS,
+                      reinterpret_cast<char*>(pairs.data()), nullptr);
+  std::vector<std::string> resolutions;
+  for (int i = 0; i < count; ++i) resolutions.push_back(std::to_string(pairs[2 * i]) + " dpi");
+  EXPECT_EQ(qualities, resolutions);
+  HDC dc = printer.GetData().CreateDC();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(quality, std::to_string(GetDeviceCaps(dc, LOGPIXELSY)) + " dpi");
+  DeleteDC(dc);
+  EXPECT_TRUE(setupEnabled);
+  EXPECT_TRUE(helpEnabled) << "the program gives help";
+  EXPECT_EQ(helpAsked, std::vector<unsigned>{IDD_PRINT}) << "help on the Print dialog";
+  EXPECT_TRUE(printer.Reports.empty());
+}
+
+TEST_F(VelPrinterTest, ThePrintQualityChosenIsTheResolutionThePagesGoOutAt) {
+  TQuietVelPrinter printer;
+  const std::string job = JobName("quality");
+  TPagesPrintout printout(job, 1);
+  TSteps steps;
+  steps.Steps.push_back([&](HWND dialog) {
+    if (!IsPrintDialog(dialog)) return false;
+    EXPECT_TRUE(PickFromList(dialog, cmb1, "600 dpi"));
+    Post(dialog, IDOK);
+    return true;
+  });
+  ASSERT_TRUE(PrintThrough(printer, printout, steps));
+  EXPECT_EQ(printout.Resolution, 600);
+  EXPECT_EQ(PageCount(PdfText(job)), 1);
+  // The next Print dialog starts from it.
+  std::string shown;
+  TSteps again;
+  again.Steps.push_back([&](HWND dialog) {
+    if (!IsPrintDialog(dialog)) return false;
+    shown = ItemText(dialog, cmb1);
+    Post(dialog, IDCANCEL);
+    return true;
+  });
+  TPagesPrintout second(JobName("quality-again"), 1);
+  EXPECT_FALSE(PrintThrough(printer, second, again));
+  EXPECT_EQ(shown, "600 dpi");
+}
+
+// Setup sets the printer up for this job over the Print dialog, which keeps
+// what was chosen in it; the printer takes it on only when the Print dialog
+// is confirmed.
+TEST_F(VelPrinterTest, SetupInThePrintDialogSetsThePrinterUpForTheJob) {
+  const struct {
+    const char* What;
+    int SetupAnswer;
+    int PrintAnswer;
+    bool Landscape;
+  } cases[] = {
+      {"confirmed", IDOK, IDOK, true},
+      {"set-up cancelled", IDCANCEL, IDOK, false},
+      {"print cancelled", IDOK, IDCANCEL, false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TQuietVelPrinter printer;
+    const std::string job = JobName("setup-" + std::to_string(++run));
+    TPagesPrintout printout(job, 1);
+    HWND printDialog = nullptr;
+    HWND setupOwner = nullptr;
+    bool rangeKept = false;
+    TSteps steps;
+    steps.Steps.push_back([&](HWND dialog) {
+      if (!IsPrintDialog(dialog)) return false;
+      printDialog = dialog;
+      SendMessageA(GetDlgItem(dialog, IDC_PRINT_TITLES_ONLY), BM_CLICK, 0, 0);
+      Post(dialog, psh1);
+      return true;
+    });
+    steps.Steps.push_back([&](HWND dialog) {
+      if (!IsPageSetup(dialog)) return false;
+      setupOwner = GetWindow(dialog, GW_OWNER);
+      SendMessageA(GetDlgItem(dialog, rad2), BM_CLICK, 0, 0);  // Landscape
+      Post(dialog, c.SetupAnswer);
+      return true;
+    });
+    steps.Steps.push_back([&](HWND dialog) {
+      if (dialog != printDialog) return false;
+      rangeKept = IsDlgButtonChecked(dialog, IDC_PRINT_TITLES_ONLY) == BST_CHECKED;
+      Post(dialog, c.PrintAnswer);
+      return true;
+    });
+    const bool printed = PrintThrough(printer, printout, steps);
+    ASSERT_EQ(steps.Next, 3u) << "the dialogs did not come up in turn";
+    EXPECT_EQ(setupOwner, printDialog) << "Setup opens over the Print dialog";
+    EXPECT_TRUE(rangeKept);
+    EXPECT_EQ(printed, c.PrintAnswer == IDOK);
+    if (printed) {
+      EXPECT_EQ(printout.Landscape, c.Landscape);
+      EXPECT_EQ(PrinterConfig.PrintRangeFlags, PrintTitlesOnly);
+      EXPECT_EQ(PageCount(PdfText(job)), 1);
+    }
+    HDC dc = printer.GetData().CreateDC();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES) > GetDeviceCaps(dc, VERTRES), c.Landscape)
+        << "the printer keeps what the confirmed dialog chose";
+    DeleteDC(dc);
+    EXPECT_TRUE(printer.Reports.empty());
+  }
+}
+
+// Print to file asks for the file in a Save dialog and writes the pages
+// there instead of sending them to the printer; a file that cannot be
+// written is reported with the system's reason.
+TEST_F(VelPrinterTest, PrintToFileWritesTheFileNamedInASaveDialog) {
+  TestDir folder("print-to-file");
+  char full[MAX_PATH] = "";
+  GetFullPathNameA(folder.Path().c_str(), sizeof full, full, nullptr);
+  const std::string job = JobName("to-file");
+  const std::string written = std::string(full) + "\\" + job + ".prn";
+  TUnwritableFolder locked;
+  ASSERT_FALSE(locked.Path().empty()) << "no folder could be made unwritable here";
+  const std::string unwritable = locked.Path() + "\\" + job + ".prn";
+  const struct {
+    const char* What;
+    std::string Path;  // empty: the Save dialog is cancelled
+    bool Printed;
+  } cases[] = {
+      {"written", written, true},
+      {"cannot be written", unwritable, false},
+      {"cancelled", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TQuietVelPrinter printer;
+    TPagesPrintout printout(job, 2);
+    std::string caption, offered;
+    TSteps steps;
+    steps.Steps.push_back([&](HWND dialog) {
+      if (!IsPrintDialog(dialog)) return false;
+      SendMessageA(GetDlgItem(dialog, chx1), BM_CLICK, 0, 0);
+      Post(dialog, IDOK);
+      return true;
+    });
+    steps.Steps.push_back([&](HWND dialog) {
+      if (IsPrintDialog(dialog) || !FileNameField(dialog)) return false;
+      caption = Caption(dialog);
+      HWND field = FileNameField(dialog);
+      char name[MAX_PATH] = "";
+      GetWindowTextA(field, name, sizeof name);
+      offered = name;
+      if (c.Path.empty()) {
+        Post(dialog, IDCANCEL);
+      } else {
+        SetWindowTextA(field, c.Path.c_str());
+        Post(dialog, IDOK);
+      }
+      return true;
+    });
+    EXPECT_EQ(PrintThrough(printer, printout, steps), c.Printed);
+    ASSERT_EQ(steps.Next, 2u) << "no Save dialog came up";
+    EXPECT_EQ(caption, "Print to File");
+    EXPECT_EQ(offered, job + ".prn");
+    if (c.Printed) {
+      const std::string bytes = ReadWholeFile(c.Path);
+      EXPECT_EQ(bytes.rfind("%!PS", 0), 0u) << "the printer's own language, PostScript here";
+      EXPECT_NE(bytes.find("%%Page: 2"), std::string::npos) << "both pages";
+      EXPECT_TRUE(printer.Reports.empty());
+      DeleteFileA(c.Path.c_str());
+    } else if (!c.Path.empty()) {
+      ASSERT_EQ(printer.Reports.size(), 1u);
+      const std::string start = "'" + job + "' not printed. Cannot write " + c.Path + ": ";
+      const std::string& report = printer.Reports[0];
+      EXPECT_EQ(report.rfind(start, 0), 0u) << report;
+      EXPECT_GT(report.size(), start.size() + 2) << "the system's reason";
+      EXPECT_EQ(report.back(), '.');
+    } else {
+      EXPECT_TRUE(printer.Reports.empty()) << "cancelling is no error";
+    }
+    EXPECT_FALSE(PdfExists(job)) << "nothing went to the printer";
+  }
 }

@@ -146,6 +146,30 @@ inline int PageCount(const std::string& text) {
   return pages;
 }
 
+// A folder that exists and takes no new files, whoever asks (the tests run
+// as root, whom permissions do not stop): an empty folder in /tmp, outside
+// the build folder, made immutable. Removed when the object goes; Path()
+// is empty when this machine's file system cannot make one.
+class TUnwritableFolder {
+public:
+  TUnwritableFolder() {
+    const std::string folder = RunShell(
+        "d=$(mktemp -d /tmp/vel-unwritable-XXXXXX) && "
+        "if chattr +i \"$d\"; then printf %s \"$d\"; else rmdir \"$d\"; fi");
+    if (!folder.empty() && folder[0] == '/') UnixPath = folder;
+  }
+  ~TUnwritableFolder() {
+    if (!UnixPath.empty()) RunShell("chattr -i '" + UnixPath + "' && rmdir '" + UnixPath + "'");
+  }
+  TUnwritableFolder(const TUnwritableFolder&) = delete;
+  TUnwritableFolder& operator=(const TUnwritableFolder&) = delete;
+
+  std::string Path() const { return UnixPath.empty() ? std::string() : WindowsPath(UnixPath); }
+
+private:
+  std::string UnixPath;
+};
+
 // Pushes a button of the next dialog this thread shows, from inside its
 // modal loop: the system's Print and Page Setup dialogs and message boxes.
 class TDialogPresser {
