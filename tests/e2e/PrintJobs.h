@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <dlgs.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -153,16 +151,6 @@ inline HWND FindDescendant(HWND parent, int id) {
   pdf::TWindowSearch search{0, nullptr, id, nullptr};
   EnumChildWindows(parent, pdf::MatchId, reinterpret_cast<LPARAM>(&search));
   return search.Found;
-}
-
-// The file-name field of the common Save dialog: an edit, or the edit inside
-// the combo box of the newer dialogs.
-inline HWND SaveDialogNameField(HWND dialog) {
-  if (HWND combo = GetDlgItem(dialog, cmb13)) {
-    HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
-    return edit ? edit : combo;
-  }
-  return GetDlgItem(dialog, edt1);
 }
 
 }  // namespace e2e

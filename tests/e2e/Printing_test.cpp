@@ -265,7 +265,7 @@ TEST_F(Printing, PrintToFileWritesTheFileNamedOrSaysWhyItCannot) {
     ASSERT_TRUE(app.Press(box, IDOK));
     const TBox save = app.WaitBox("Print to File");
     ASSERT_TRUE(save.Window) << "no Save dialog; " << app.DescribeBoxes();
-    HWND field = SaveDialogNameField(save.Window);
+    HWND field = printtest::FileNameField(save.Window);
     ASSERT_NE(field, nullptr);
     DWORD_PTR result = 0;
     SendMessageTimeoutA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()),

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <commdlg.h>
 #include <dlgs.h>
 
 #include "PrintTestSupport.h"
 #include "ProgramResources.h"
 #include "SavedSettings.h"
-#include "TestSupport.h"
 #include "config/UserConfig.h"
 #include "platform/win32/Dialog.h"
 #include "platform/win32/Printout.h"
@@ -153,47 +151,6 @@ void CALLBACK PlayTimer(HWND, UINT, UINT_PTR, DWORD) {
   if (Script) EnumThreadWindows(GetCurrentThreadId(), PlayDialog, 0);
 }
 
-// Plays the user through dialogs that come up one over another: on each
-// tick the dialog on top (the enabled one) goes to the next step, which acts
-// on it and answers whether it is done with it. A dialog that no step takes
-// for five seconds is cancelled, so that a test fails instead of waiting.
-struct TSteps {
-  std::vector<std::function<bool(HWND dialog)>> Steps;
-  std::size_t Next = 0;
-  int Idle = 0;  // ticks without a step taken
-};
-
-TSteps* Steps = nullptr;
-
-BOOL CALLBACK PlayStep(HWND window, LPARAM) {
-  char className[16] = "";
-  GetClassNameA(window, className, sizeof className);
-  if (std::string(className) != "#32770" || !IsWindowVisible(window) || !IsWindowEnabled(window))
-    return TRUE;
-  if (Steps->Next < Steps->Steps.size() && Steps->Steps[Steps->Next](window)) {
-    ++Steps->Next;
-    Steps->Idle = 0;
-  } else if (++Steps->Idle > 100) {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  }
-  return FALSE;
-}
-
-void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD) {
-  if (Steps) EnumThreadWindows(GetCurrentThreadId(), PlayStep, 0);
-}
-
-std::string Caption(HWND window) {
-  char text[64] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-void Post(HWND dialog, int button) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-}
-
 // Picks the entry of a drop-down list as a click would.
 bool PickFromList(HWND dialog, int id, const std::string& entry) {
   HWND list = GetDlgItem(dialog, id);
@@ -225,18 +182,8 @@ bool IsPrintDialog(HWND dialog) {
 // The system's page set-up dialog: Windows captions it "Page Setup", Wine
 // "Setup Page"; its orientation buttons are rad1 and rad2.
 bool IsPageSetup(HWND dialog) {
-  return (Caption(dialog) == "Page Setup" || Caption(dialog) == "Setup Page") &&
+  return (DialogCaption(dialog) == "Page Setup" || DialogCaption(dialog) == "Setup Page") &&
          GetDlgItem(dialog, rad2) != nullptr;
-}
-
-// The file name field of a Save dialog: an edit, or the one inside the
-// combo box of the newer dialogs.
-HWND FileNameField(HWND dialog) {
-  if (HWND combo = GetDlgItem(dialog, cmb13)) {
-    HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
-    return edit ? edit : combo;
-  }
-  return GetDlgItem(dialog, edt1);
 }
 
 class VelPrinterTest : public SettingsTest {
@@ -253,17 +200,6 @@ protected:
     const bool printed = printer.Print(nullptr, printout, true);
     KillTimer(nullptr, timer);
     Script = nullptr;
-    return printed;
-  }
-
-  // Prints with the Print dialog and whatever comes up over it, the steps
-  // answering them.
-  bool PrintThrough(TQuietVelPrinter& printer, TPrintout& printout, TSteps& steps) {
-    Steps = &steps;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, StepTimer);
-    const bool printed = printer.Print(nullptr, printout, true);
-    KillTimer(nullptr, timer);
-    Steps = nullptr;
     return printed;
   }
 
@@ -362,25 +298,28 @@ TEST_F(VelPrinterTest, ThePrintDialogNamesThePrinterOffersItsResolutionsAndHasHe
   std::string printerLine, quality;
   std::vector<std::string> qualities;
   bool setupEnabled = false, helpEnabled = false;
-  TSteps steps;
-  steps.Steps.push_back([&](HWND dialog) {
-    if (!IsPrintDialog(dialog)) return false;
-    for (int id : {rad1, rad2, IDC_PRINT_CURRENT_NOTE, IDC_PRINT_TITLES_ONLY, rad3, stc2, stc3,
-                   stc4, chx1, stc5, chx2, psh1, pshHelp})
-      labels.push_back(ItemText(dialog, id));
-    printerLine = ItemText(dialog, stc1);
-    qualities = ListEntries(dialog, cmb1);
-    quality = ItemText(dialog, cmb1);
-    setupEnabled = Enabled(dialog, psh1);
-    helpEnabled = Enabled(dialog, pshHelp);
-    Post(dialog, pshHelp);
-    Post(dialog, IDCANCEL);
-    return true;
-  });
   TPagesPrintout printout(JobName("labels"), 1);
-  EXPECT_FALSE(PrintThrough(printer, printout, steps));
+  std::size_t taken = 0;
+  {
+    TDialogSteps steps({[&](HWND dialog) {
+      if (!IsPrintDialog(dialog)) return false;
+      for (int id : {rad1, rad2, IDC_PRINT_CURRENT_NOTE, IDC_PRINT_TITLES_ONLY, rad3, stc2, stc3,
+                     stc4, chx1, stc5, chx2, psh1, IDHELP})
+        labels.push_back(ItemText(dialog, id));
+      printerLine = ItemText(dialog, stc1);
+      qualities = ListEntries(dialog, cmb1);
+      quality = ItemText(dialog, cmb1);
+      setupEnabled = Enabled(dialog, psh1);
+      helpEnabled = Enabled(dialog, IDHELP);
+      PostCommand(dialog, IDHELP);
+      PostCommand(dialog, IDCANCEL);
+      return true;
+    }});
+    EXPECT_FALSE(printer.Print(nullptr, printout, true));
+    taken = steps.Taken();
+  }
   SetDialogHelp(nullptr);
-  ASSERT_EQ(steps.Next, 1u) << "no Print dialog came up";
+  ASSERT_EQ(taken, 1u) << "no Print dialog came up";
 
   EXPECT_EQ(labels, (std::vector<std::string>{"&All", "S&election", "Current &Note", "&Titles Only",
                                               "&Pages",
@@ -412,27 +351,27 @@ TEST_F(VelPrinterTest, ThePrintQualityChosenIsTheResolutionThePagesGoOutAt) {
   TQuietVelPrinter printer;
   const std::string job = JobName("quality");
   TPagesPrintout printout(job, 1);
-  TSteps steps;
-  steps.Steps.push_back([&](HWND dialog) {
-    if (!IsPrintDialog(dialog)) return false;
-    EXPECT_TRUE(PickFromList(dialog, cmb1, "600 dpi"));
-    Post(dialog, IDOK);
-    return true;
-  });
-  ASSERT_TRUE(PrintThrough(printer, printout, steps));
+  {
+    TDialogSteps steps({[&](HWND dialog) {
+      if (!IsPrintDialog(dialog)) return false;
+      EXPECT_TRUE(PickFromList(dialog, cmb1, "600 dpi"));
+      PostCommand(dialog, IDOK);
+      return true;
+    }});
+    ASSERT_TRUE(printer.Print(nullptr, printout, true));
+  }
   EXPECT_EQ(printout.Resolution, 600);
   EXPECT_EQ(PageCount(PdfText(job)), 1);
   // The next Print dialog starts from it.
   std::string shown;
-  TSteps again;
-  again.Steps.push_back([&](HWND dialog) {
+  TPagesPrintout second(JobName("quality-again"), 1);
+  TDialogSteps steps({[&](HWND dialog) {
     if (!IsPrintDialog(dialog)) return false;
     shown = ItemText(dialog, cmb1);
-    Post(dialog, IDCANCEL);
+    PostCommand(dialog, IDCANCEL);
     return true;
-  });
-  TPagesPrintout second(JobName("quality-again"), 1);
-  EXPECT_FALSE(PrintThrough(printer, second, again));
+  }});
+  EXPECT_FALSE(printer.Print(nullptr, second, true));
   EXPECT_EQ(shown, "600 dpi");
 }
 
@@ -459,29 +398,34 @@ TEST_F(VelPrinterTest, SetupInThePrintDialogSetsThePrinterUpForTheJob) {
     HWND printDialog = nullptr;
     HWND setupOwner = nullptr;
     bool rangeKept = false;
-    TSteps steps;
-    steps.Steps.push_back([&](HWND dialog) {
-      if (!IsPrintDialog(dialog)) return false;
-      printDialog = dialog;
-      SendMessageA(GetDlgItem(dialog, IDC_PRINT_TITLES_ONLY), BM_CLICK, 0, 0);
-      Post(dialog, psh1);
-      return true;
-    });
-    steps.Steps.push_back([&](HWND dialog) {
-      if (!IsPageSetup(dialog)) return false;
-      setupOwner = GetWindow(dialog, GW_OWNER);
-      SendMessageA(GetDlgItem(dialog, rad2), BM_CLICK, 0, 0);  // Landscape
-      Post(dialog, c.SetupAnswer);
-      return true;
-    });
-    steps.Steps.push_back([&](HWND dialog) {
-      if (dialog != printDialog) return false;
-      rangeKept = IsDlgButtonChecked(dialog, IDC_PRINT_TITLES_ONLY) == BST_CHECKED;
-      Post(dialog, c.PrintAnswer);
-      return true;
-    });
-    const bool printed = PrintThrough(printer, printout, steps);
-    ASSERT_EQ(steps.Next, 3u) << "the dialogs did not come up in turn";
+    bool printed = false;
+    std::size_t taken = 0;
+    {
+      TDialogSteps steps({[&](HWND dialog) {
+                            if (!IsPrintDialog(dialog)) return false;
+                            printDialog = dialog;
+                            SendMessageA(GetDlgItem(dialog, IDC_PRINT_TITLES_ONLY), BM_CLICK, 0, 0);
+                            PostCommand(dialog, psh1);
+                            return true;
+                          },
+                          [&](HWND dialog) {
+                            if (!IsPageSetup(dialog)) return false;
+                            setupOwner = GetWindow(dialog, GW_OWNER);
+                            SendMessageA(GetDlgItem(dialog, rad2), BM_CLICK, 0, 0);  // Landscape
+                            PostCommand(dialog, c.SetupAnswer);
+                            return true;
+                          },
+                          [&](HWND dialog) {
+                            if (dialog != printDialog) return false;
+                            rangeKept =
+                                IsDlgButtonChecked(dialog, IDC_PRINT_TITLES_ONLY) == BST_CHECKED;
+                            PostCommand(dialog, c.PrintAnswer);
+                            return true;
+                          }});
+      printed = printer.Print(nullptr, printout, true);
+      taken = steps.Taken();
+    }
+    ASSERT_EQ(taken, 3u) << "the dialogs did not come up in turn";
     EXPECT_EQ(setupOwner, printDialog) << "Setup opens over the Print dialog";
     EXPECT_TRUE(rangeKept);
     EXPECT_EQ(printed, c.PrintAnswer == IDOK);
@@ -496,77 +440,5 @@ TEST_F(VelPrinterTest, SetupInThePrintDialogSetsThePrinterUpForTheJob) {
         << "the printer keeps what the confirmed dialog chose";
     DeleteDC(dc);
     EXPECT_TRUE(printer.Reports.empty());
-  }
-}
-
-// Print to file asks for the file in a Save dialog and writes the pages
-// there instead of sending them to the printer; a file that cannot be
-// written is reported with the system's reason.
-TEST_F(VelPrinterTest, PrintToFileWritesTheFileNamedInASaveDialog) {
-  TestDir folder("print-to-file");
-  char full[MAX_PATH] = "";
-  GetFullPathNameA(folder.Path().c_str(), sizeof full, full, nullptr);
-  const std::string job = JobName("to-file");
-  const std::string written = std::string(full) + "\\" + job + ".prn";
-  TUnwritableFolder locked;
-  ASSERT_FALSE(locked.Path().empty()) << "no folder could be made unwritable here";
-  const std::string unwritable = locked.Path() + "\\" + job + ".prn";
-  const struct {
-    const char* What;
-    std::string Path;  // empty: the Save dialog is cancelled
-    bool Printed;
-  } cases[] = {
-      {"written", written, true},
-      {"cannot be written", unwritable, false},
-      {"cancelled", "", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.What);
-    TQuietVelPrinter printer;
-    TPagesPrintout printout(job, 2);
-    std::string caption, offered;
-    TSteps steps;
-    steps.Steps.push_back([&](HWND dialog) {
-      if (!IsPrintDialog(dialog)) return false;
-      SendMessageA(GetDlgItem(dialog, chx1), BM_CLICK, 0, 0);
-      Post(dialog, IDOK);
-      return true;
-    });
-    steps.Steps.push_back([&](HWND dialog) {
-      if (IsPrintDialog(dialog) || !FileNameField(dialog)) return false;
-      caption = Caption(dialog);
-      HWND field = FileNameField(dialog);
-      char name[MAX_PATH] = "";
-      GetWindowTextA(field, name, sizeof name);
-      offered = name;
-      if (c.Path.empty()) {
-        Post(dialog, IDCANCEL);
-      } else {
-        SetWindowTextA(field, c.Path.c_str());
-        Post(dialog, IDOK);
-      }
-      return true;
-    });
-    EXPECT_EQ(PrintThrough(printer, printout, steps), c.Printed);
-    ASSERT_EQ(steps.Next, 2u) << "no Save dialog came up";
-    EXPECT_EQ(caption, "Print to File");
-    EXPECT_EQ(offered, job + ".prn");
-    if (c.Printed) {
-      const std::string bytes = ReadWholeFile(c.Path);
-      EXPECT_EQ(bytes.rfind("%!PS", 0), 0u) << "the printer's own language, PostScript here";
-      EXPECT_NE(bytes.find("%%Page: 2"), std::string::npos) << "both pages";
-      EXPECT_TRUE(printer.Reports.empty());
-      DeleteFileA(c.Path.c_str());
-    } else if (!c.Path.empty()) {
-      ASSERT_EQ(printer.Reports.size(), 1u);
-      const std::string start = "'" + job + "' not printed. Cannot write " + c.Path + ": ";
-      const std::string& report = printer.Reports[0];
-      EXPECT_EQ(report.rfind(start, 0), 0u) << report;
-      EXPECT_GT(report.size(), start.size() + 2) << "the system's reason";
-      EXPECT_EQ(report.back(), '.');
-    } else {
-      EXPECT_TRUE(printer.Reports.empty()) << "cancelling is no error";
-    }
-    EXPECT_FALSE(PdfExists(job)) << "nothing went to the printer";
   }
 }

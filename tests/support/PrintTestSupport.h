@@ -7,8 +7,12 @@
 
 #include <windows.h>
 
+#include <dlgs.h>
+
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace printtest {
 
@@ -212,6 +216,81 @@ private:
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, Button())));
   }
 
+  UINT_PTR Timer;
+};
+
+inline std::string DialogCaption(HWND window) {
+  char text[128] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+// A button pressed as a click reaches the dialog: through its command.
+inline void PostCommand(HWND dialog, int button) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+// The file name field of the common Save dialog: an edit, or the one inside
+// the combo box of the newer dialogs. Null for any other dialog.
+inline HWND FileNameField(HWND dialog) {
+  if (HWND combo = GetDlgItem(dialog, cmb13)) {
+    HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+    return edit ? edit : combo;
+  }
+  return GetDlgItem(dialog, edt1);
+}
+
+// Plays the user, from inside their modal loops, through the dialogs this
+// thread shows one over another while it lives: on each tick the dialog on
+// top (the enabled one) goes to the next step, which acts on it and answers
+// whether it was the one it waits for. A dialog that no step takes for five
+// seconds is cancelled, so that a test fails instead of waiting.
+class TDialogSteps {
+public:
+  using TStep = std::function<bool(HWND dialog)>;
+
+  explicit TDialogSteps(std::vector<TStep> steps)
+      : Steps(std::move(steps)), Timer(SetTimer(nullptr, 0, 50, &TDialogSteps::Tick)) {
+    Current() = this;
+  }
+  ~TDialogSteps() {
+    KillTimer(nullptr, Timer);
+    Current() = nullptr;
+  }
+  TDialogSteps(const TDialogSteps&) = delete;
+  TDialogSteps& operator=(const TDialogSteps&) = delete;
+
+  // How many steps found their dialog.
+  std::size_t Taken() const { return Next; }
+
+private:
+  static TDialogSteps*& Current() {
+    static TDialogSteps* current = nullptr;
+    return current;
+  }
+  static BOOL CALLBACK Visit(HWND window, LPARAM) {
+    TDialogSteps* self = Current();
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (!self || std::string(name) != "#32770" || !IsWindowVisible(window) ||
+        !IsWindowEnabled(window))
+      return TRUE;
+    if (self->Next < self->Steps.size() && self->Steps[self->Next](window)) {
+      ++self->Next;
+      self->Idle = 0;
+    } else if (++self->Idle > 100) {
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    return FALSE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), &TDialogSteps::Visit, 0);
+  }
+
+  std::vector<TStep> Steps;
+  std::size_t Next = 0;
+  int Idle = 0;  // ticks without a step taken
   UINT_PTR Timer;
 };
 

@@ -187,8 +187,7 @@ bool TPrintDialog::Execute() {
   dialog.Flags = Data.Flags | PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_USEDEVMODECOPIESANDCOLLATE;
   dialog.Flags &= ~(PD_RETURNDEFAULT | PD_RETURNIC | PD_PRINTSETUP);
   if (TemplateId) {
-    // The template's Help button is shown; the hook answers it.
-    dialog.Flags |= PD_ENABLEPRINTTEMPLATE | PD_SHOWHELP;
+    dialog.Flags |= PD_ENABLEPRINTTEMPLATE;
     dialog.hInstance = GetModuleInstance();
     dialog.lpPrintTemplateName = MAKEINTRESOURCEA(TemplateId);
   }
@@ -214,7 +213,7 @@ bool TPrintDialog::Execute() {
     return false;
   }
   Data.Flags = dialog.Flags & ~(PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_ENABLEPRINTTEMPLATE |
-                                PD_USEDEVMODECOPIESANDCOLLATE | PD_SHOWHELP);
+                                PD_USEDEVMODECOPIESANDCOLLATE);
   Data.FromPage = dialog.nFromPage;
   Data.ToPage = dialog.nToPage;
   Data.Copies = dialog.nCopies;
@@ -328,7 +327,7 @@ bool TPrintDialog::HandleMessage(HWND dialog, UINT message, WPARAM wParam) {
     case psh1:
       if (TemplateId) CmSetup(dialog);
       return TemplateId != 0;
-    case pshHelp:
+    case IDHELP:
       if (TemplateId) ShowDialogHelp(static_cast<unsigned>(TemplateId));
       return TemplateId != 0;
   }
@@ -342,7 +341,7 @@ UINT_PTR CALLBACK TPrintDialog::Hook(HWND dialog, UINT message, WPARAM wParam, L
     ::SetPropA(dialog, DialogProperty, reinterpret_cast<HANDLE>(self));
     if (self && self->TemplateId) {
       self->ShowPrinter(dialog);
-      if (HWND help = ::GetDlgItem(dialog, pshHelp)) ::EnableWindow(help, HasDialogHelp());
+      if (HWND help = ::GetDlgItem(dialog, IDHELP)) ::EnableWindow(help, HasDialogHelp());
     }
     return TRUE;
   }
