@@ -288,8 +288,17 @@ TEST_F(Printing, PrintToFileWritesTheFileNamedOrSaysWhyItCannot) {
       ASSERT_TRUE(app.Press(error, IDOK));
     }
   }
-  EXPECT_TRUE(CloseQuietly(app));
   EXPECT_FALSE(printtest::PdfExists(Name)) << "nothing went to the printer";
+
+  // Unticked again, the next job goes to the printer.
+  app.Command(CM_FILE_PRINT);
+  const TBox box = app.WaitBox("Print");
+  ASSERT_TRUE(box.Window) << app.DescribeBoxes();
+  EXPECT_TRUE(TVelProcess::ItemChecked(box, chx1));
+  ASSERT_TRUE(TVelProcess::Click(box, chx1));
+  ASSERT_TRUE(app.Press(box, IDOK));
+  EXPECT_EQ(PdfPages(Name).size(), 1u) << app.DescribeBoxes();
+  EXPECT_TRUE(CloseQuietly(app));
 }
 
 TEST_F(Printing, CancelWhilePagesGoOutStopsTheJobAndLeavesNoPdf) {

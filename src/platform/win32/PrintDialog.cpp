@@ -200,6 +200,7 @@ bool TPrintDialog::Execute() {
   dialog.lCustData = reinterpret_cast<LPARAM>(this);
   dialog.lpfnPrintHook = &TPrintDialog::Hook;
   ChosenResolution = SIZE{0, 0};
+  PrintToFile = -1;
 
   const bool confirmed = ::PrintDlgA(&dialog) != FALSE;
   Data.Error = confirmed ? 0 : ::CommDlgExtendedError();
@@ -214,6 +215,9 @@ bool TPrintDialog::Execute() {
   }
   Data.Flags = dialog.Flags & ~(PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_ENABLEPRINTTEMPLATE |
                                 PD_USEDEVMODECOPIESANDCOLLATE);
+  // The box as the user left it: Wine keeps the flag once set.
+  if (PrintToFile == 0) Data.Flags &= ~PD_PRINTTOFILE;
+  if (PrintToFile == 1) Data.Flags |= PD_PRINTTOFILE;
   Data.FromPage = dialog.nFromPage;
   Data.ToPage = dialog.nToPage;
   Data.Copies = dialog.nCopies;
@@ -316,6 +320,8 @@ bool TPrintDialog::HandleMessage(HWND dialog, UINT message, WPARAM wParam) {
     case IDOK: {
       // Swallowing the command keeps the dialog open.
       if (!CmOk(dialog)) return true;
+      if (HWND toFile = ::GetDlgItem(dialog, chx1))
+        PrintToFile = ::SendMessageA(toFile, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
       HWND list = TemplateId ? ::GetDlgItem(dialog, cmb1) : nullptr;
       const LRESULT item = list ? ::SendMessageA(list, CB_GETCURSEL, 0, 0) : CB_ERR;
       if (item != CB_ERR) {

@@ -105,4 +105,6 @@ private:
   HGLOBAL SetupNames = nullptr;
   // The print quality chosen at OK; {0, 0}: none.
   SIZE ChosenResolution{0, 0};
+  // Print to File as the box showed it at OK: 1 ticked, 0 not, -1 no box.
+  int PrintToFile = -1;
 };
