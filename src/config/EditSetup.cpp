@@ -45,9 +45,3 @@ bool AdoptPendingFont(std::unique_ptr<UFont>& pending, std::unique_ptr<UFont>& c
   configured = std::move(pending);
   return true;
 }
-
-const UFont* FontToStartFrom(const std::unique_ptr<UFont>& pending,
-                             const std::unique_ptr<UFont>& configured) {
-  if (pending) return pending.get();
-  return configured.get();
-}

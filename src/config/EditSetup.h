@@ -43,7 +43,3 @@ void SetPendingFont(std::unique_ptr<UFont>& pending, std::unique_ptr<UFont> chos
 void DropPendingFonts(TEditorConfig& config);
 // The pending font becomes the configured one; false when none was pending.
 bool AdoptPendingFont(std::unique_ptr<UFont>& pending, std::unique_ptr<UFont>& configured);
-// The font a font button starts from: the pending choice, else the
-// configured font; null for the system font.
-const UFont* FontToStartFrom(const std::unique_ptr<UFont>& pending,
-                             const std::unique_ptr<UFont>& configured);

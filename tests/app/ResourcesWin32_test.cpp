@@ -454,8 +454,8 @@ TEST_F(ResourcesTest, DialogsHaveTheirControls) {
         {110, "Tool &Bar"},
         {111, "&Status Bar"},
         {112, "Tool T&ips"},
-        {235, "Title Font..."},
-        {106, "Text Font..."}}},
+        {235, "Tit&le Font..."},
+        {106, "Te&xt Font..."}}},
   };
   for (const TDialogCase& c : cases) {
     SCOPED_TRACE(c.Caption);

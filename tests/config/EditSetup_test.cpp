@@ -68,15 +68,12 @@ TEST(EditSetup, ValuesOutsideTheLimitsKeepTheSettings) {
 
 TEST(EditSetup, OnlyTheLastChosenFontIsAdopted) {
   TEditorConfig config;
-  EXPECT_EQ(FontToStartFrom(config.PendingTitleFont, config.TitleFont), nullptr)
-      << "the system font";
   config.TitleFont = std::make_unique<UFont>("Arial", 200, 0u);
-  EXPECT_EQ(FontToStartFrom(config.PendingTitleFont, config.TitleFont)->FaceName(), "Arial");
-
   SetPendingFont(config.PendingTitleFont, std::make_unique<UFont>("Courier New", 200, 0u));
   SetPendingFont(config.PendingTitleFont, std::make_unique<UFont>("Tahoma", 240, UFont::Bold));
   SetPendingFont(config.PendingTitleFont, nullptr);  // a chooser cancelled
-  EXPECT_EQ(FontToStartFrom(config.PendingTitleFont, config.TitleFont)->FaceName(), "Tahoma");
+  EXPECT_EQ(config.PendingTitleFont->FaceName(), "Tahoma");
+  EXPECT_EQ(config.TitleFont->FaceName(), "Arial") << "in use until OK";
 
   EXPECT_TRUE(AdoptPendingFont(config.PendingTitleFont, config.TitleFont));
   EXPECT_EQ(config.TitleFont->ToText(), "Tahoma,240,B");

@@ -228,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TDialogCase{"PageSetup", CM_OPTIONS_PAGE, "Page Setup", 1007},
                       TDialogCase{"Search", CM_FIND, "Search", 1008},
                       TDialogCase{"Replace", CM_REPLACE, "Replace", 1009},
-                      TDialogCase{"FileOptions", CM_OPTIONS_FILE, "File Options", 1016}),
+                      TDialogCase{"FileOptions", CM_OPTIONS_FILE, "File Options", 1016},
+                      TDialogCase{"Print", CM_FILE_PRINT, "Print", 1014}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

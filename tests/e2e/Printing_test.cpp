@@ -244,6 +244,64 @@ TEST_F(Printing, OneNotePerPageStartsEveryNoteOnAPageOfItsOwn) {
   EXPECT_EQ(stored, 1u);
 }
 
+// Print to file: the program asks for the file, writes the pages there
+// rather than to the printer, and says why when the file cannot be made.
+TEST_F(Printing, PrintToFileWritesTheFileNamedOrSaysWhyItCannot) {
+  TVelProcess app;
+  Open(app, ThreeNotes(), "to-file");
+  if (HasFatalFailure()) return;
+  printtest::TUnwritableFolder locked;
+  ASSERT_FALSE(locked.Path().empty()) << "no folder could be made unwritable here";
+  const std::string written = File(Name + ".prn");
+  const std::string unwritable = locked.Path() + "\\notes.prn";
+  for (const std::string& path : {written, unwritable}) {
+    SCOPED_TRACE(path);
+    app.Command(CM_FILE_PRINT);
+    const TBox box = app.WaitBox("Print");
+    ASSERT_TRUE(box.Window) << app.DescribeBoxes();
+    // The choice stays from one Print dialog to the next.
+    if (!TVelProcess::ItemChecked(box, chx1)) {
+      ASSERT_TRUE(TVelProcess::Click(box, chx1));
+    }
+    ASSERT_TRUE(app.Press(box, IDOK));
+    const TBox save = app.WaitBox("Print to File");
+    ASSERT_TRUE(save.Window) << "no Save dialog; " << app.DescribeBoxes();
+    HWND field = printtest::FileNameField(save.Window);
+    ASSERT_NE(field, nullptr);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()),
+                        SMTO_ABORTIFHUNG, StepTimeout, &result);
+    ASSERT_TRUE(app.Press(save, IDOK));
+    if (path == written) {
+      EXPECT_TRUE(WaitUntil([&] {
+        return app.Boxes().empty() &&
+               printtest::ReadWholeFile(path).find("%%EOF") != std::string::npos;
+      })) << app.DescribeBoxes();
+      const std::string bytes = printtest::ReadWholeFile(path);
+      EXPECT_EQ(bytes.rfind("%!PS", 0), 0u) << "the printer's own language, PostScript here";
+      EXPECT_NE(bytes.find("%%Title: " + Name), std::string::npos) << "the job is the document";
+    } else {
+      const TBox error = app.WaitBox("Print Error");
+      ASSERT_TRUE(error.Window) << app.DescribeBoxes();
+      const std::string start = "'" + Name + "' not printed. Cannot write " + path + ": ";
+      EXPECT_EQ(error.Text.rfind(start, 0), 0u) << error.Text;
+      EXPECT_GT(error.Text.size(), start.size() + 2) << "the system's reason";
+      ASSERT_TRUE(app.Press(error, IDOK));
+    }
+  }
+  EXPECT_FALSE(printtest::PdfExists(Name)) << "nothing went to the printer";
+
+  // Unticked again, the next job goes to the printer.
+  app.Command(CM_FILE_PRINT);
+  const TBox box = app.WaitBox("Print");
+  ASSERT_TRUE(box.Window) << app.DescribeBoxes();
+  EXPECT_TRUE(TVelProcess::ItemChecked(box, chx1));
+  ASSERT_TRUE(TVelProcess::Click(box, chx1));
+  ASSERT_TRUE(app.Press(box, IDOK));
+  EXPECT_EQ(PdfPages(Name).size(), 1u) << app.DescribeBoxes();
+  EXPECT_TRUE(CloseQuietly(app));
+}
+
 TEST_F(Printing, CancelWhilePagesGoOutStopsTheJobAndLeavesNoPdf) {
   TNoteList notes;
   for (int i = 0; i < 60; ++i)

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
 #include "PrintTestSupport.h"
+#include "TestSupport.h"
 #include "platform/win32/Window.h"
 
 using namespace printtest;
@@ -70,7 +72,7 @@ public:
 
 protected:
   void ReportError(TWindow* /*parent*/, TPrintout& printout) override {
-    Reports.push_back(ErrorMessage(printout.GetTitle(), GetError()));
+    Reports.push_back(FailureMessage(printout.GetTitle()));
   }
 };
 
@@ -191,6 +193,88 @@ TEST_F(PrinterTest, SetupRunsThePageSetupDialogAndKeepsThePrinter) {
     printer.Setup(nullptr);
   }
   EXPECT_EQ(printer.DeviceName(), "PDF");
+}
+
+// Print to file asks for the file in a Save dialog and writes the pages
+// there instead of sending them to the printer; a file that cannot be
+// written is reported with the system's reason, and a job stopped on the
+// way leaves no file behind.
+TEST_F(PrinterTest, PrintToFileWritesTheFileNamedInASaveDialog) {
+  TestDir folder("print-to-file");
+  char full[MAX_PATH] = "";
+  GetFullPathNameA(folder.Path().c_str(), sizeof full, full, nullptr);
+  const std::string job = JobName("to-file");
+  const std::string written = std::string(full) + "\\" + job + ".prn";
+  TUnwritableFolder locked;
+  ASSERT_FALSE(locked.Path().empty()) << "no folder could be made unwritable here";
+  const std::string unwritable = locked.Path() + "\\" + job + ".prn";
+  const struct {
+    const char* What;
+    std::string Path;  // empty: the Save dialog is cancelled
+    bool Printed;
+    int CancelOnPage;  // Cancel in the progress window on this page
+  } cases[] = {
+      {"written", written, true, 0},
+      {"cannot be written", unwritable, false, 0},
+      {"not named", "", false, 0},
+      {"stopped", written, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TQuietPrinter printer;
+    TNumberedPrintout printout(job, 2);
+    printout.CancelOnPage = c.CancelOnPage;
+    std::string offered;
+    bool printed = false;
+    std::size_t taken = 0;
+    {
+      TDialogSteps steps({[&](HWND dialog) {
+                            if (DialogCaption(dialog) != "Print") return false;
+                            SendMessageA(GetDlgItem(dialog, chx1), BM_CLICK, 0, 0);
+                            PostCommand(dialog, IDOK);
+                            return true;
+                          },
+                          [&](HWND dialog) {
+                            if (DialogCaption(dialog) != "Print to File") return false;
+                            HWND field = FileNameField(dialog);
+                            char name[MAX_PATH] = "";
+                            GetWindowTextA(field, name, sizeof name);
+                            offered = name;
+                            if (!c.Path.empty()) SetWindowTextA(field, c.Path.c_str());
+                            PostCommand(dialog, c.Path.empty() ? IDCANCEL : IDOK);
+                            return true;
+                          }});
+      printed = printer.Print(nullptr, printout, true);
+      taken = steps.Taken();
+    }
+    EXPECT_EQ(printed, c.Printed);
+    ASSERT_EQ(taken, 2u) << "no Save dialog came up";
+    EXPECT_EQ(offered, job + ".prn");
+    if (c.Printed) {
+      const std::string bytes = ReadWholeFile(c.Path);
+      EXPECT_EQ(bytes.rfind("%!PS", 0), 0u) << "the printer's own language, PostScript here";
+      EXPECT_NE(bytes.find("%%Page: 2"), std::string::npos) << "both pages";
+      EXPECT_TRUE(printer.Reports.empty());
+      DeleteFileA(c.Path.c_str());
+    } else if (c.CancelOnPage) {
+      EXPECT_EQ(printer.Reports,
+                std::vector<std::string>{"'" + job + "' not printed. Printing canceled."});
+      EXPECT_FALSE(FileExists(c.Path)) << "the file made for the job goes with it";
+    } else if (!c.Path.empty()) {
+      ASSERT_EQ(printer.Reports.size(), 1u);
+      const std::string start = "'" + job + "' not printed. Cannot write " + c.Path + ": ";
+      const std::string& report = printer.Reports[0];
+      EXPECT_EQ(report.rfind(start, 0), 0u) << report;
+      EXPECT_GT(report.size(), start.size() + 2) << "the system's reason";
+      EXPECT_EQ(report.back(), '.');
+      EXPECT_EQ(printer.GetError(), TPrinter::OutputFileError);
+      EXPECT_TRUE(printout.Calls.empty()) << "no job started";
+    } else {
+      EXPECT_TRUE(printer.Reports.empty()) << "cancelling is no error";
+      EXPECT_TRUE(printout.Calls.empty());
+    }
+    EXPECT_FALSE(PdfExists(job)) << "nothing went to the printer";
+  }
 }
 
 TEST(PrinterErrorTest, MessagesNameTheJobAndTheReason) {

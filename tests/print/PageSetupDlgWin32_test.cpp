@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "FontChooserWatch.h"
+#include "PrintTestSupport.h"
 #include "ProgramResources.h"
 #include "SavedSettings.h"
 #include "config/UserConfig.h"
 #include "print/Distance.h"
+#include "print/win32/VelPrinter.h"
 #include "resources/resource.h"
 
 namespace {
@@ -35,6 +38,8 @@ struct TScript {
   HWND Waiting = nullptr;  // the dialog a pressed button has not reached yet
   std::vector<std::string> Messages;
   std::string ChosenFace;  // what the font chooser took, at 14 points
+  bool KeepFont = false;   // the chooser is confirmed as it opened
+  std::string ShownSize;   // the size the chooser opened at
 };
 
 TScript* Script = nullptr;
@@ -50,6 +55,11 @@ BOOL CALLBACK PlayWindow(HWND window, LPARAM) {
   if (GetDlgItem(window, FaceNames) && GetDlgItem(window, FontSizes)) {
     // The font chooser: the face it shows, at another size.
     Script->ChosenFace = ItemText(window, FaceNames);
+    Script->ShownSize = ItemText(window, FontSizes);
+    if (Script->KeepFont) {
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return FALSE;
+    }
     // As a click in the size list makes it.
     HWND sizes = GetDlgItem(window, FontSizes);
     const LRESULT item = SendMessageA(sizes, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -85,10 +95,10 @@ protected:
   }
   void TearDown() override { UDistance::SetDefaultUnit(SavedUnit); }
 
-  bool Edit(TScript& script) {
+  bool Edit(TScript& script, const TPrinter* printer = nullptr) {
     Script = &script;
     const UINT_PTR timer = SetTimer(nullptr, 0, 30, PlayTimer);
-    const bool result = EditPageSetup(nullptr, nullptr);
+    const bool result = EditPageSetup(nullptr, printer);
     KillTimer(nullptr, timer);
     Script = nullptr;
     return result;
@@ -209,4 +219,40 @@ TEST_F(PageSetupDialogTest, AFontPickedStaysChosenWhenTheDialogIsCancelled) {
   EXPECT_EQ(PrinterConfig.TextFont.Size(), 280);
   EXPECT_EQ(PrinterConfig.TitleFont.ToText(), "Arial,240,B") << "only the text font changed";
   EXPECT_EQ(PrinterConfig.BorderFont.ToText(), "Arial,200,R");
+}
+
+// The chooser lists the printer's fonts but reads sizes at the screen's
+// resolution: it opens at the print font's size in points, and OK without a
+// change keeps the font as it was.
+TEST_F(PageSetupDialogTest, EveryFontButtonOpensAtThePrintFontsSizeAndOkKeepsIt) {
+  if (printtest::NoPrinterExpected()) GTEST_SKIP() << "no printer in this run";
+  UPrinter printer;
+  ASSERT_FALSE(printer.HasError());
+  HDC printerDc = printer.GetData().CreateDC();
+  ASSERT_NE(printerDc, nullptr);
+  const std::string face = TFontChooserWatch::SomeScalableFace(printerDc);
+  DeleteDC(printerDc);
+  ASSERT_FALSE(face.empty());
+  const struct {
+    int Button;
+    UFont TPrinterConfig::*Font;
+  } cases[] = {
+      {IDC_TITLE_FONT, &TPrinterConfig::TitleFont},
+      {IDC_TEXT_FONT, &TPrinterConfig::TextFont},
+      {IDC_BORDER_FONT, &TPrinterConfig::BorderFont},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Button);
+    PrinterConfig.*c.Font = UFont(face, 280, UFont::Bold);
+    TScript script;
+    script.KeepFont = true;
+    script.Steps.push_back([&](HWND dialog) {
+      SendMessageA(GetDlgItem(dialog, c.Button), BM_CLICK, 0, 0);
+      return IDCANCEL;
+    });
+    EXPECT_FALSE(Edit(script, &printer));
+    EXPECT_EQ(script.ChosenFace, face);
+    EXPECT_EQ(script.ShownSize, "14");
+    EXPECT_EQ((PrinterConfig.*c.Font).ToText(), face + ",280,B");
+  }
 }

@@ -105,13 +105,19 @@ protected:
     return text;
   }
 
+  // The area that holds the pages, with the zoomed page's scroll bar.
+  HWND PageArea() {
+    HWND client = GetWindow(*Preview, GW_CHILD);
+    for (; client; client = GetWindow(client, GW_HWNDNEXT))
+      if (GetWindowLongA(client, GWL_STYLE) & WS_VSCROLL) break;
+    return client;
+  }
+
   bool ScrollBarShown() {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
-    HWND client = GetWindow(*Preview, GW_CHILD);
-    for (; client; client = GetWindow(client, GW_HWNDNEXT))
-      if (GetWindowLongA(client, GWL_STYLE) & WS_VSCROLL) break;
+    HWND client = PageArea();
     return client && GetScrollInfo(client, SB_VERT, &info) && info.nMax > 0 &&
            info.nPage <= static_cast<UINT>(info.nMax);
   }
@@ -192,6 +198,33 @@ TEST_F(PreviewWindowTest, ZoomShowsOnePageToTheWidthWithAScrollBar) {
   EXPECT_FALSE(ScrollBarShown());
   EXPECT_TRUE(Down(CM_PREVIEW_ZOOM_OUT));
   EXPECT_TRUE(Enabled(CM_PREVIEW_TWO_PAGE));
+}
+
+TEST_F(PreviewWindowTest, TheZoomedPageScrollsDownToItsFootWhateverTheFramesWidth) {
+  MoveWindow(Main, 0, 0, 500, 500, TRUE);
+  Open(1);
+  MoveWindow(*Preview, 0, 0, 500, 500, TRUE);
+  Settle();
+  Command(CM_PREVIEW_ZOOM_IN);
+  // Made wider, the page grows taller; made narrower, shorter.
+  for (const int width : {500, 1100, 700}) {
+    SCOPED_TRACE(width);
+    MoveWindow(*Preview, 0, 0, width, 500, TRUE);
+    Settle();
+    HWND area = PageArea();
+    ASSERT_NE(area, nullptr);
+    SendMessageA(area, WM_VSCROLL, SB_BOTTOM, 0);
+    Settle();
+    RECT client{}, page{};
+    GetClientRect(area, &client);
+    HWND pageWindow = GetWindow(area, GW_CHILD);
+    ASSERT_NE(pageWindow, nullptr);
+    GetWindowRect(pageWindow, &page);
+    MapWindowPoints(nullptr, area, reinterpret_cast<POINT*>(&page), 2);
+    EXPECT_LE(page.bottom, client.bottom) << "the foot of the page is out of reach";
+    EXPECT_GT(page.bottom, client.bottom - 100) << "scrolled far beyond the page";
+    EXPECT_LT(page.top, 0) << "scrolled down";
+  }
 }
 
 TEST_F(PreviewWindowTest, APrintAreaTooSmallIsReportedAndShowsABlankPage) {

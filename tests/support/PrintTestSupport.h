@@ -7,8 +7,12 @@
 
 #include <windows.h>
 
+#include <dlgs.h>
+
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace printtest {
 
@@ -65,8 +69,13 @@ inline std::string RunShell(const std::string& script, DWORD timeoutMs = 60000) 
   if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process))
     return std::string();
-  if (process.hProcess) CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
+  // For a Linux program Wine leaves the process handle empty and the rest of
+  // the record as it finds it: a thread "handle" closed from there could be
+  // any handle of ours (it was once this program's standard output).
+  if (process.hProcess) {
+    CloseHandle(process.hProcess);
+    if (process.hThread) CloseHandle(process.hThread);
+  }
   const DWORD start = GetTickCount();
   while (!FileExists(WindowsPath(base + ".done")) && GetTickCount() - start < timeoutMs) Sleep(50);
   const std::string output = ReadWholeFile(WindowsPath(base + ".out"));
@@ -141,6 +150,30 @@ inline int PageCount(const std::string& text) {
   return pages;
 }
 
+// A folder that exists and takes no new files, whoever asks (the tests run
+// as root, whom permissions do not stop): an empty folder in /tmp, outside
+// the build folder, made immutable. Removed when the object goes; Path()
+// is empty when this machine's file system cannot make one.
+class TUnwritableFolder {
+public:
+  TUnwritableFolder() {
+    const std::string folder = RunShell(
+        "d=$(mktemp -d /tmp/vel-unwritable-XXXXXX) && "
+        "if chattr +i \"$d\"; then printf %s \"$d\"; else rmdir \"$d\"; fi");
+    if (!folder.empty() && folder[0] == '/') UnixPath = folder;
+  }
+  ~TUnwritableFolder() {
+    if (!UnixPath.empty()) RunShell("chattr -i '" + UnixPath + "' && rmdir '" + UnixPath + "'");
+  }
+  TUnwritableFolder(const TUnwritableFolder&) = delete;
+  TUnwritableFolder& operator=(const TUnwritableFolder&) = delete;
+
+  std::string Path() const { return UnixPath.empty() ? std::string() : WindowsPath(UnixPath); }
+
+private:
+  std::string UnixPath;
+};
+
 // Pushes a button of the next dialog this thread shows, from inside its
 // modal loop: the system's Print and Page Setup dialogs and message boxes.
 class TDialogPresser {
@@ -183,6 +216,81 @@ private:
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, Button())));
   }
 
+  UINT_PTR Timer;
+};
+
+inline std::string DialogCaption(HWND window) {
+  char text[128] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+// A button pressed as a click reaches the dialog: through its command.
+inline void PostCommand(HWND dialog, int button) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+// The file name field of the common Save dialog: an edit, or the one inside
+// the combo box of the newer dialogs. Null for any other dialog.
+inline HWND FileNameField(HWND dialog) {
+  if (HWND combo = GetDlgItem(dialog, cmb13)) {
+    HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+    return edit ? edit : combo;
+  }
+  return GetDlgItem(dialog, edt1);
+}
+
+// Plays the user, from inside their modal loops, through the dialogs this
+// thread shows one over another while it lives: on each tick the dialog on
+// top (the enabled one) goes to the next step, which acts on it and answers
+// whether it was the one it waits for. A dialog that no step takes for five
+// seconds is cancelled, so that a test fails instead of waiting.
+class TDialogSteps {
+public:
+  using TStep = std::function<bool(HWND dialog)>;
+
+  explicit TDialogSteps(std::vector<TStep> steps)
+      : Steps(std::move(steps)), Timer(SetTimer(nullptr, 0, 50, &TDialogSteps::Tick)) {
+    Current() = this;
+  }
+  ~TDialogSteps() {
+    KillTimer(nullptr, Timer);
+    Current() = nullptr;
+  }
+  TDialogSteps(const TDialogSteps&) = delete;
+  TDialogSteps& operator=(const TDialogSteps&) = delete;
+
+  // How many steps found their dialog.
+  std::size_t Taken() const { return Next; }
+
+private:
+  static TDialogSteps*& Current() {
+    static TDialogSteps* current = nullptr;
+    return current;
+  }
+  static BOOL CALLBACK Visit(HWND window, LPARAM) {
+    TDialogSteps* self = Current();
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (!self || std::string(name) != "#32770" || !IsWindowVisible(window) ||
+        !IsWindowEnabled(window))
+      return TRUE;
+    if (self->Next < self->Steps.size() && self->Steps[self->Next](window)) {
+      ++self->Next;
+      self->Idle = 0;
+    } else if (++self->Idle > 100) {
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    return FALSE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), &TDialogSteps::Visit, 0);
+  }
+
+  std::vector<TStep> Steps;
+  std::size_t Next = 0;
+  int Idle = 0;  // ticks without a step taken
   UINT_PTR Timer;
 };
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DialogScript.h"
+#include "FontChooserWatch.h"
 #include "ProgramResources.h"
 #include "print/Distance.h"
 #include "resources/resource.h"
@@ -48,7 +52,8 @@ TEST_F(EditSetupDlgWin32, ShowsTheSettingsAndOkStoresWhatWasChanged) {
     period = Script::Text(dialog, IDC_SETUP_PERIOD);
     listSize = Script::Text(dialog, IDC_SETUP_LIST_SIZE);
     tabSize = Script::Text(dialog, IDC_SETUP_TAB_SIZE);
-    limits = {Script::Limit(dialog, IDC_SETUP_PERIOD), Script::Limit(dialog, IDC_SETUP_LIST_SIZE)};
+    limits = {Script::Limit(dialog, IDC_SETUP_PERIOD), Script::Limit(dialog, IDC_SETUP_LIST_SIZE),
+              Script::Limit(dialog, IDC_SETUP_TAB_SIZE)};
     Script::Click(dialog, IDC_SETUP_AUTOSAVE);
     Script::Replace(dialog, IDC_SETUP_PERIOD, "30");
     Script::Replace(dialog, IDC_SETUP_LIST_SIZE, "25");
@@ -61,7 +66,7 @@ TEST_F(EditSetupDlgWin32, ShowsTheSettingsAndOkStoresWhatWasChanged) {
   EXPECT_EQ(period, "5");
   EXPECT_EQ(listSize, "40");
   EXPECT_EQ(tabSize, ".50in");
-  EXPECT_EQ(limits, (std::vector<LRESULT>{10, 10}));
+  EXPECT_EQ(limits, (std::vector<LRESULT>{10, 10, 15}));
 
   EXPECT_TRUE(Config.Autosave);
   EXPECT_EQ(Config.SavePeriod, 30);
@@ -124,4 +129,74 @@ TEST_F(EditSetupDlgWin32, ChosenFontsWaitForOkAndCancelDropsThem) {
     EXPECT_EQ(Config.PendingTextFont != nullptr, confirm);
     EXPECT_EQ(Config.TitleFont, nullptr) << "the view adopts the pending fonts";
   }
+}
+
+TEST_F(EditSetupDlgWin32, EachFontButtonStartsFromTheFontInUseAtItsSize) {
+  const std::string face = TFontChooserWatch::SomeScalableFace();
+  ASSERT_FALSE(face.empty());
+  struct Case {
+    int Button;
+    std::unique_ptr<UFont> TEditorConfig::*Font;
+    std::unique_ptr<UFont> TEditorConfig::*Pending;
+  };
+  const Case cases[] = {
+      {IDC_SETUP_TITLE_FONT, &TEditorConfig::TitleFont, &TEditorConfig::PendingTitleFont},
+      {IDC_SETUP_TEXT_FONT, &TEditorConfig::TextFont, &TEditorConfig::PendingTextFont},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Button);
+    Config = TEditorConfig();
+    Config.*c.Font = std::make_unique<UFont>(face, 280, UFont::Bold);
+    TFontChooserWatch chooser;
+    chooser.Pick("20");  // the first choice, replaced by the second
+    chooser.Pick("");
+    EXPECT_TRUE(Run([&](HWND dialog) {
+      Script::Click(dialog, c.Button);
+      Script::Click(dialog, c.Button);
+      return IDOK;
+    }));
+    ASSERT_EQ(chooser.Shown().size(), 2u);
+    for (const TFontChooserWatch::TShown& shown : chooser.Shown()) {
+      EXPECT_EQ(shown.Face, face);
+      EXPECT_EQ(shown.Size, "14") << "the font in use, in points, every time";
+    }
+    ASSERT_NE(Config.*c.Pending, nullptr);
+    EXPECT_EQ((Config.*c.Pending)->ToText(), face + ",280,B") << "the second choice, unchanged";
+  }
+}
+
+// Tab and the mnemonics reach every control in the order the dialog shows
+// them, group by group.
+TEST_F(EditSetupDlgWin32, TabAndMnemonicsReachEveryControlInItsPlace) {
+  std::vector<int> order;
+  std::vector<std::string> clashes;
+  std::string fontKeys;
+  EXPECT_FALSE(Run([&](HWND dialog) {
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    for (HWND item = first; item && order.size() < 30;) {
+      order.push_back(GetDlgCtrlID(item));
+      item = GetNextDlgTabItem(dialog, item, FALSE);
+      if (item == first) break;
+    }
+    std::string keys;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char text[64] = "";
+      GetWindowTextA(child, text, sizeof text);
+      const char* mark = std::strchr(text, '&');
+      if (!mark || !mark[1]) continue;
+      const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(mark[1])));
+      if (keys.find(key) != std::string::npos) clashes.push_back(text);
+      keys += key;
+      const int id = GetDlgCtrlID(child);
+      if (id == IDC_SETUP_TITLE_FONT || id == IDC_SETUP_TEXT_FONT) fontKeys += key;
+    }
+    return IDCANCEL;
+  }));
+  EXPECT_EQ(order, (std::vector<int>{IDC_SETUP_AUTOSAVE, IDC_SETUP_PERIOD, IDC_SETUP_BACKUPS,
+                                     IDC_SETUP_LIST_SIZE, IDC_SETUP_TITLE_FONT, IDC_SETUP_TEXT_FONT,
+                                     IDC_SETUP_TAB_SIZE, IDC_SETUP_VERTICAL, IDC_SETUP_TOOLBAR,
+                                     IDC_SETUP_STATUSBAR, IDC_SETUP_TOOLTIPS, IDOK, IDCANCEL}))
+      << "Help is greyed without a help desk";
+  EXPECT_EQ(clashes, std::vector<std::string>{}) << "a mnemonic used before";
+  EXPECT_EQ(fontKeys.size(), 2u) << "both font buttons have a mnemonic";
 }

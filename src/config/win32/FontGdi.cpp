@@ -115,7 +115,10 @@ std::unique_ptr<UFont> ChooseFontDialog(HWND parent, HDC printer, const UFont* i
   choose.nSizeMin = 6;
   choose.nSizeMax = 72;
   if (initial != nullptr) {
-    logFont = MakeLogFont(*initial, printer);
+    // The chooser reads a height at the screen's resolution whatever
+    // device it lists the fonts of: a printer's height would show there
+    // several times too large.
+    logFont = MakeLogFont(*initial, nullptr);
     choose.Flags |= CF_INITTOLOGFONTSTRUCT;
   }
   if (!ChooseFontA(&choose)) return nullptr;

@@ -23,6 +23,14 @@ void SetDialogHelp(TDialogHelp help) {
   DialogHelp() = std::move(help);
 }
 
+bool HasDialogHelp() {
+  return static_cast<bool>(DialogHelp());
+}
+
+void ShowDialogHelp(unsigned context) {
+  if (context && DialogHelp()) DialogHelp()(context);
+}
+
 void CenterOverOwner(HWND window) {
   HWND owner = ::GetWindow(window, GW_OWNER);
   if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner)) return;
@@ -132,7 +140,7 @@ void TDialog::CmCancel() {
 }
 
 void TDialog::CmHelp() {
-  if (HelpContext && DialogHelp()) DialogHelp()(HelpContext);
+  ShowDialogHelp(HelpContext);
 }
 
 void TDialog::FocusItem(HWND control) {

@@ -24,6 +24,11 @@ void CenterOverOwner(HWND window);
 // the dialogs' Help buttons are disabled.
 using TDialogHelp = std::function<void(unsigned context)>;
 void SetDialogHelp(TDialogHelp help);
+// Whether there is help to give, and help on `context` as a dialog's Help
+// button asks for it (nothing without a context or help); for the common
+// dialogs that carry a Help button of the program's.
+bool HasDialogHelp();
+void ShowDialogHelp(unsigned context);
 
 class TDialog : public TWindow {
 public:

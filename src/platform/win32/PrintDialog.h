@@ -1,12 +1,14 @@
 // The system's Print dialog over the print-dialog data that a TPrinter keeps:
 // the printer chosen (its DEVMODE and DEVNAMES), the page range, the copies
 // and the flags. A program's own template may add controls; CmOk sees them
-// before the dialog closes.
+// before the dialog closes. Its printer line, print quality list, Setup and
+// Help buttons are run here, the same on every system.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class TWindow;
 
@@ -41,6 +43,12 @@ public:
   bool IsDefaultPrinter() const;  // DEVNAMES says it is the system's default
   // An information context would do for measuring; printing needs a DC.
   HDC CreateDC() const;
+  // The print resolutions the printer offers, in dots per inch across and
+  // down, and the one its settings ask for ({0, 0}: none of them).
+  std::vector<SIZE> Resolutions() const;
+  SIZE Resolution() const;
+  // Asks the printer for this resolution; false when it is the one set.
+  bool SetResolution(SIZE resolution);
 
 private:
   std::string DevNamesText(int which) const;
@@ -48,6 +56,12 @@ private:
   HGLOBAL DevMode = nullptr;
   HGLOBAL DevNames = nullptr;
 };
+
+// The system's page set-up dialog for paper, orientation and printer over
+// a printer's DEVMODE and DEVNAMES, without margins (they are the
+// program's own). True when confirmed; the handles may have been replaced
+// either way, and error is the common dialog's extended error (0: none).
+bool RunPageSetup(HWND owner, HGLOBAL& devMode, HGLOBAL& devNames, DWORD& error);
 
 class TPrintDialog {
 public:
@@ -70,9 +84,27 @@ protected:
 
 private:
   static UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleMessage(HWND dialog, UINT message, WPARAM wParam);
+  // The printer line and the print quality list, for the printer that
+  // Setup chose or else the data's.
+  void ShowPrinter(HWND dialog);
+  // Setup: the page set-up dialog over a copy of the printer's settings,
+  // which the Print dialog takes on when it is confirmed.
+  void CmSetup(HWND dialog);
+  // After OK: the printer of Setup, with the copies chosen here, and the
+  // quality chosen; true when the device context must be made anew.
+  bool TakeSetup(int copies, bool collate);
+  bool TakeResolution();
 
   TWindow* Parent;
   TPrintDialogData& Data;
   int TemplateId;
   HDC Dc = nullptr;
+  // The printer Setup chose while the dialog is up; null: none.
+  HGLOBAL SetupMode = nullptr;
+  HGLOBAL SetupNames = nullptr;
+  // The print quality chosen at OK; {0, 0}: none.
+  SIZE ChosenResolution{0, 0};
+  // Print to File as the box showed it at OK: 1 ticked, 0 not, -1 no box.
+  int PrintToFile = -1;
 };

@@ -7,8 +7,10 @@
 
 #include "platform/win32/Application.h"
 #include "platform/win32/Controls.h"
+#include "platform/win32/FileDialog.h"
 #include "platform/win32/WaitCursor.h"
 #include "platform/win32/Window.h"
+#include "sys/SysFiles.h"
 
 namespace {
 
@@ -131,15 +133,10 @@ bool TPrinter::IsSystemDefault() const {
 }
 
 void TPrinter::Setup(TWindow* parent) {
-  PAGESETUPDLGA dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = parent ? parent->GetHandle() : nullptr;
-  dialog.hDevMode = Data.GetDevMode();
-  dialog.hDevNames = Data.GetDevNames();
-  dialog.Flags = PSD_DISABLEMARGINS;
-  const bool confirmed = ::PageSetupDlgA(&dialog) != FALSE;
-  Data.Error = confirmed ? 0 : ::CommDlgExtendedError();
-  Data.SetDevices(dialog.hDevMode, dialog.hDevNames);
+  HGLOBAL devMode = Data.GetDevMode();
+  HGLOBAL devNames = Data.GetDevNames();
+  RunPageSetup(parent ? parent->GetHandle() : nullptr, devMode, devNames, Data.Error);
+  Data.SetDevices(devMode, devNames);
 }
 
 bool TPrinter::ExecPrintDialog(TWindow* parent) {
@@ -180,9 +177,8 @@ std::string TPrinter::ErrorMessage(const std::string& title, TError error) {
 }
 
 void TPrinter::ReportError(TWindow* parent, TPrintout& printout) {
-  ::MessageBoxA(parent ? parent->GetHandle() : nullptr,
-                ErrorMessage(printout.GetTitle(), Error).c_str(), "Print Error",
-                MB_OK | MB_ICONSTOP);
+  ::MessageBoxA(parent ? parent->GetHandle() : nullptr, FailureMessage(printout.GetTitle()).c_str(),
+                "Print Error", MB_OK | MB_ICONSTOP);
 }
 
 BOOL CALLBACK TPrinter::AbortProc(HDC /*dc*/, int /*code*/) {
@@ -224,6 +220,8 @@ bool TPrinter::PrintCopies(TPrintout& printout, HDC dc, int copies) {
   DOCINFOA info{};
   info.cbSize = sizeof info;
   info.lpszDocName = printout.GetTitle().c_str();
+  // Named here, the file is written without the system asking for a name.
+  info.lpszOutput = OutputPath.empty() ? nullptr : OutputPath.c_str();
   // A printout without pages (its print area was refused) starts no job:
   // an empty job would still come out of some printers as a blank sheet.
   if (!printout.HasPage(1)) return true;
@@ -258,88 +256,152 @@ bool TPrinter::PrintCopies(TPrintout& printout, HDC dc, int copies) {
   return Error == NoError;
 }
 
+bool TPrinter::Failed(TWindow* parent, TPrintout& printout, TError error) {
+  Error = error;
+  ReportError(parent, printout);
+  return false;
+}
+
+void TPrinter::OfferRanges(TPrintout& printout) {
+  TWaitCursor wait;
+  int minPage, maxPage, selFrom, selTo;
+  printout.GetDialogInfo(minPage, maxPage, selFrom, selTo);
+  Data.MinPage = minPage;
+  Data.MaxPage = maxPage;
+  Data.Flags &= ~(PD_NOSELECTION | PD_NOPAGENUMS | PD_SELECTION | PD_PAGENUMS);
+  if (selFrom == 0 && selTo == 0) Data.Flags |= PD_NOSELECTION;
+  if (minPage == 0 && maxPage == 0) Data.Flags |= PD_NOPAGENUMS;
+}
+
+bool TPrinter::RunPrintDialog(TWindow* parent) {
+  bool confirmed = ExecPrintDialog(parent);
+  if (!confirmed && Data.Error == PDERR_DEFAULTDIFFERENT) {
+    GetDefaultPrinter();
+    confirmed = ExecPrintDialog(parent);
+  }
+  return confirmed;
+}
+
+bool TPrinter::PrintsToFile() const {
+  return (Data.Flags & PD_PRINTTOFILE) || PortName() == "FILE:";
+}
+
+bool TPrinter::AskOutputFile(TWindow* parent, TPrintout& printout, std::string& path) {
+  TOpenSaveData data;
+  data.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  data.Filter = "Printer Files (*.prn)|*.prn|All Files (*.*)|*.*|";
+  data.Title = "Print to File";
+  // The job's name without its extension, as a printer file.
+  std::string name = printout.GetTitle();
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0 && name.find_first_of("\\/:", dot) == std::string::npos)
+    name.erase(dot);
+  data.FileName = name + ".prn";
+  TFileSaveDialog dialog(parent ? parent->GetHandle() : nullptr, data);
+  if (dialog.Execute() != IDOK) return false;
+  path = data.FileName;
+  return true;
+}
+
+bool TPrinter::OpenOutput() {
+  // The printer would only say at the end of the job that it could not
+  // write the file, and then without saying why: the file is made first.
+  sys::FileSystem& files = sys::Files();
+  files.ClearLastError();
+  OutputMade = !files.Exists(OutputPath);
+  const sys::FileHandle file = files.Open(OutputPath, sys::AccessWrite, sys::FileSharing::None,
+                                          sys::FileCreation::OpenAlways);
+  if (file == sys::InvalidFile) {
+    OutputErrorText = files.ErrorText(files.LastError());
+    OutputMade = false;
+    return false;
+  }
+  files.Close(file);
+  return true;
+}
+
+std::string TPrinter::FailureMessage(const std::string& title) const {
+  if (Error != OutputFileError) return ErrorMessage(title, Error);
+  // The system's text ends in a full stop of its own.
+  std::string reason = OutputErrorText;
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  return "'" + title + "' not printed. Cannot write " + OutputPath + ": " + reason + ".";
+}
+
+void TPrinter::RunJob(TWindow* parent, TPrintout& printout, HDC dc, int copies) {
+  // Undone however the job ends, an exception from the printout included.
+  struct TJob {
+    TPrinter& Printer;
+    HDC Dc;
+    HWND Parent = nullptr;
+    bool Reenable = false;
+    std::unique_ptr<TWindow> Window;
+    ~TJob() {
+      if (Reenable) ::EnableWindow(Parent, TRUE);
+      Window.reset();
+      Printer.AbortWindow = nullptr;
+      Printer.Printing = false;
+      ActivePrinter = nullptr;
+      ::DeleteDC(Dc);
+    }
+  };
+  TJob job{*this, dc, nullptr, false, nullptr};
+  Printing = true;
+  ActivePrinter = this;
+  TWaitCursor wait;
+  const SIZE size{::GetDeviceCaps(dc, HORZRES), ::GetDeviceCaps(dc, VERTRES)};
+  printout.SetPrintParams(dc, size);
+
+  job.Window = CreateAbortWindow(parent, printout);
+  AbortWindow = job.Window ? job.Window->GetHandle() : nullptr;
+  job.Parent = parent ? parent->GetHandle() : nullptr;
+  job.Reenable = job.Parent && ::IsWindowEnabled(job.Parent);
+  if (job.Reenable) ::EnableWindow(job.Parent, FALSE);
+  ::SetAbortProc(dc, &TPrinter::AbortProc);
+
+  printout.BeginPrinting();
+  PrintCopies(printout, dc, copies);
+  printout.EndPrinting();
+}
+
 bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
   if (Printing) return false;  // one job at a time
   Error = NoError;
   AbortRequested = false;
+  OutputPath.clear();
+  OutputMade = false;
   // A printer may have been installed since; without one no dialog is shown.
-  if (HasError() && !GetDefaultPrinter()) {
-    Error = NoDeviceError;
-    ReportError(parent, printout);
-    return false;
-  }
+  if (HasError() && !GetDefaultPrinter()) return Failed(parent, printout, NoDeviceError);
+  OfferRanges(printout);
   HDC dc = nullptr;
   int copies = 1;
-  {
-    TWaitCursor wait;
-    int minPage, maxPage, selFrom, selTo;
-    printout.GetDialogInfo(minPage, maxPage, selFrom, selTo);
-    Data.MinPage = minPage;
-    Data.MaxPage = maxPage;
-    Data.Flags &= ~(PD_NOSELECTION | PD_NOPAGENUMS | PD_SELECTION | PD_PAGENUMS);
-    if (selFrom == 0 && selTo == 0) Data.Flags |= PD_NOSELECTION;
-    if (minPage == 0 && maxPage == 0) Data.Flags |= PD_NOPAGENUMS;
-  }
   if (prompt) {
-    bool confirmed = ExecPrintDialog(parent);
-    if (!confirmed && Data.Error == PDERR_DEFAULTDIFFERENT) {
-      GetDefaultPrinter();
-      confirmed = ExecPrintDialog(parent);
-    }
-    if (!confirmed) {
-      // Cancelled: nothing to report. A dialog that failed had no printer.
-      if (Data.Error == 0) return false;
-      Error = NoDeviceError;
-      ReportError(parent, printout);
-      return false;
-    }
+    // Cancelled: nothing to report. A dialog that failed had no printer.
+    if (!RunPrintDialog(parent))
+      return Data.Error == 0 ? false : Failed(parent, printout, NoDeviceError);
     dc = DialogDc;
     DialogDc = nullptr;
     copies = Data.Copies > 0 ? Data.Copies : 1;
   } else {
     dc = Data.CreateDC();
   }
-  if (!dc) {
-    Error = NoDeviceError;
-    ReportError(parent, printout);
-    return false;
+  if (!dc) return Failed(parent, printout, NoDeviceError);
+  if (PrintsToFile()) {
+    // One file holds one copy: a second job would write over the first.
+    copies = 1;
+    const bool named = AskOutputFile(parent, printout, OutputPath) && !OutputPath.empty();
+    if (!named || !OpenOutput()) {
+      ::DeleteDC(dc);
+      return named ? Failed(parent, printout, OutputFileError) : false;
+    }
   }
-
-  {
-    // Undone however the job ends, an exception from the printout included.
-    struct TJob {
-      TPrinter& Printer;
-      HDC Dc;
-      HWND Parent = nullptr;
-      bool Reenable = false;
-      std::unique_ptr<TWindow> Window;
-      ~TJob() {
-        if (Reenable) ::EnableWindow(Parent, TRUE);
-        Window.reset();
-        Printer.AbortWindow = nullptr;
-        Printer.Printing = false;
-        ActivePrinter = nullptr;
-        ::DeleteDC(Dc);
-      }
-    };
-    TJob job{*this, dc, nullptr, false, nullptr};
-    Printing = true;
-    ActivePrinter = this;
-    TWaitCursor wait;
-    const SIZE size{::GetDeviceCaps(dc, HORZRES), ::GetDeviceCaps(dc, VERTRES)};
-    printout.SetPrintParams(dc, size);
-
-    job.Window = CreateAbortWindow(parent, printout);
-    AbortWindow = job.Window ? job.Window->GetHandle() : nullptr;
-    job.Parent = parent ? parent->GetHandle() : nullptr;
-    job.Reenable = job.Parent && ::IsWindowEnabled(job.Parent);
-    if (job.Reenable) ::EnableWindow(job.Parent, FALSE);
-    ::SetAbortProc(dc, &TPrinter::AbortProc);
-
-    printout.BeginPrinting();
-    PrintCopies(printout, dc, copies);
-    printout.EndPrinting();
-  }
-  if (Error != NoError) ReportError(parent, printout);
-  return Error == NoError;
+  RunJob(parent, printout, dc, copies);
+  // A file made for a job that failed or had no page goes with it.
+  sys::FileTimes written;
+  if (OutputMade &&
+      (Error != NoError || !sys::Files().GetTimes(OutputPath, written) || written.Size == 0))
+    sys::Files().Delete(OutputPath);
+  if (Error == NoError) return true;
+  ReportError(parent, printout);
+  return false;
 }

@@ -30,7 +30,8 @@ public:
     UserAbortError = SP_USERABORT,  // cancelled in the system's print manager
     OutOfDiskError = SP_OUTOFDISK,
     OutOfMemoryError = SP_OUTOFMEMORY,
-    NoDeviceError = -100,  // no device context could be made for the printer
+    NoDeviceError = -100,    // no device context could be made for the printer
+    OutputFileError = -101,  // the file printed to cannot be written
   };
 
   TPrinter();
@@ -61,12 +62,17 @@ public:
   virtual void Setup(TWindow* parent);
 
   // Prints the whole printout from page 1, after the Print dialog when
-  // prompt is set. False when nothing went out: cancelled in the dialog, or
-  // failed (the failure has been reported, GetError says which).
+  // prompt is set. Printing to a file (the dialog's choice, or a printer
+  // on port FILE:) asks for the file's name first. False when nothing went
+  // out: cancelled in a dialog, or failed (the failure has been reported,
+  // GetError says which).
   bool Print(TWindow* parent, TPrintout& printout, bool prompt);
   TError GetError() const { return Error; }
   // "'<title>' not printed. <reason>." as the Print Error box says it.
   static std::string ErrorMessage(const std::string& title, TError error);
+  // The same for the last job, whose reason may be the system's: "Cannot
+  // write <file>: <the system's text>" when the file could not be made.
+  std::string FailureMessage(const std::string& title) const;
   // Stops the job being printed at the next abort check.
   void Abort() { AbortRequested = true; }
   bool IsPrinting() const { return Printing; }
@@ -80,13 +86,26 @@ protected:
   virtual std::unique_ptr<TWindow> CreateAbortWindow(TWindow* parent, TPrintout& printout);
   // Tells the user why the job failed: a "Print Error" box.
   virtual void ReportError(TWindow* parent, TPrintout& printout);
+  // The file to print to, from a Save dialog; false when cancelled.
+  virtual bool AskOutputFile(TWindow* parent, TPrintout& printout, std::string& path);
   // For ExecPrintDialog: the device context the dialog made.
   void SetDialogDC(HDC dc) { DialogDc = dc; }
 
 private:
   static BOOL CALLBACK AbortProc(HDC dc, int code);
+  // Ranges the printout offers the Print dialog: a selection, no pages.
+  void OfferRanges(TPrintout& printout);
+  bool RunPrintDialog(TWindow* parent);
+  bool PrintsToFile() const;
+  // Makes the file printed to; false, with the system's reason kept, when
+  // it cannot be written.
+  bool OpenOutput();
+  // The job with its progress window, the parent disabled meanwhile.
+  void RunJob(TWindow* parent, TPrintout& printout, HDC dc, int copies);
   bool PrintCopies(TPrintout& printout, HDC dc, int copies);
   void Fail(int result);
+  // Reports the failure; false.
+  bool Failed(TWindow* parent, TPrintout& printout, TError error);
 
   TPrintDialogData Data;
   TError Error = NoError;
@@ -94,4 +113,7 @@ private:
   HWND AbortWindow = nullptr;
   bool AbortRequested = false;
   bool Printing = false;
+  std::string OutputPath;       // the file printed to; empty: the printer
+  bool OutputMade = false;      // the job made the file, which a failure removes
+  std::string OutputErrorText;  // why the file could not be written
 };

@@ -49,6 +49,8 @@ void PreviewWindow::TClient::GetWindowClass(WNDCLASSA& windowClass) const {
 }
 
 bool PreviewWindow::TClient::EvSize(unsigned /*sizeType*/, int /*width*/, int /*height*/) {
+  // The zoomed page is as high as the frame is wide: its range follows.
+  Preview.UpdateZoomRange();
   Preview.SetScrollRange(Preview.Zoomed ? Preview.ZoomRange : 0);
   Preview.LayoutPages();
   return false;
@@ -108,14 +110,8 @@ PreviewWindow::PreviewWindow(TWindow* parent, TPrinter& printer,
   bar->EnableTooltips(EditorConfig.ShowTooltips);
   ToolBar = Insert(std::move(bar), Top);
 
-  // The zoomed page's height at the frame's first width, in scroll units.
-  int frameWidth = 0;
-  if (parent && parent->GetHandle()) frameWidth = parent->GetClientRect().right + 2;
-  HDC screen = ::GetDC(nullptr);
-  ZoomRange =
-      PreviewZoomRange(PrintExtent.cx, PrintExtent.cy, frameWidth,
-                       ::GetDeviceCaps(screen, LOGPIXELSX), ::GetDeviceCaps(screen, LOGPIXELSY));
-  ::ReleaseDC(nullptr, screen);
+  // The frame opens where the main window is, as wide.
+  if (parent && parent->GetHandle()) ZoomRange = ZoomRangeAt(parent->GetClientRect().right + 2);
 }
 
 PreviewWindow::~PreviewWindow() {
@@ -290,6 +286,19 @@ void PreviewWindow::CmEnd() {
 bool PreviewWindow::EvClose() {
   CmEnd();
   return true;
+}
+
+int PreviewWindow::ZoomRangeAt(int frameWidth) const {
+  HDC screen = ::GetDC(nullptr);
+  const int range =
+      PreviewZoomRange(PrintExtent.cx, PrintExtent.cy, frameWidth,
+                       ::GetDeviceCaps(screen, LOGPIXELSX), ::GetDeviceCaps(screen, LOGPIXELSY));
+  ::ReleaseDC(nullptr, screen);
+  return range;
+}
+
+void PreviewWindow::UpdateZoomRange() {
+  if (Handle) ZoomRange = ZoomRangeAt(GetClientRect().right + 2);
 }
 
 void PreviewWindow::SetScrollRange(int range) {

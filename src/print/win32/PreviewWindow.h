@@ -80,6 +80,10 @@ private:
   void CmZoomIn();
   void CmZoomOut();
   void CmEnd();
+  // The zoomed page's height in scroll units for a frame this wide, and
+  // that range for the frame as it is now.
+  int ZoomRangeAt(int frameWidth) const;
+  void UpdateZoomRange();
   // The scroll bar's range and position, and the page windows' places.
   void SetScrollRange(int range);
   void Scroll(int request, int thumb);

@@ -4,52 +4,36 @@
 
 #include "config/win32/FontDialog.h"
 #include "platform/Validator.h"
-#include "print/DistanceValidator.h"
 #include "resources/resource.h"
 
 TEditSetupDlg::TEditSetupDlg(TWindow* parent, TEditSetupDlgXfer& record, TEditorConfig& config)
     : TDialog(parent, IDD_EDITOR_SETUP),
-      Record(record),
       Config(config),
       AutosaveBox(this, IDC_SETUP_AUTOSAVE),
       PeriodEdit(this, IDC_SETUP_PERIOD, EditSetupNumberLength),
       BackupsBox(this, IDC_SETUP_BACKUPS),
       ListSizeEdit(this, IDC_SETUP_LIST_SIZE, EditSetupNumberLength),
-      TabSizeEdit(this, IDC_SETUP_TAB_SIZE),
+      TabSizeEdit(this, IDC_SETUP_TAB_SIZE, MinEditTabSize, MaxEditTabSize),
       VerticalBox(this, IDC_SETUP_VERTICAL),
       ToolBarBox(this, IDC_SETUP_TOOLBAR),
       StatusBarBox(this, IDC_SETUP_STATUSBAR),
       ToolTipsBox(this, IDC_SETUP_TOOLTIPS) {
   PeriodEdit.SetValidator(std::make_unique<TRangeValidator>(MinSavePeriod, MaxSavePeriod));
   ListSizeEdit.SetValidator(std::make_unique<TRangeValidator>(MinListSize, MaxListSize));
-  auto tabSize = std::make_unique<UDistanceValidator>(MinEditTabSize, MaxEditTabSize);
-  TabSizeValidator = tabSize.get();
-  TabSizeEdit.SetValidator(std::move(tabSize));
   Bind(AutosaveBox, record.Autosave);
   Bind(PeriodEdit, record.SavePeriod);
   Bind(BackupsBox, record.MakeBackups);
   Bind(ListSizeEdit, record.ListSize);
+  Bind(TabSizeEdit, record.TabSize);
   Bind(VerticalBox, record.SplitVertical);
   Bind(ToolBarBox, record.ShowToolbar);
   Bind(StatusBarBox, record.ShowStatusbar);
   Bind(ToolTipsBox, record.ShowTooltips);
 }
 
-void TEditSetupDlg::TransferData(TTransferDirection direction) {
-  TDialog::TransferData(direction);
-  std::string text = TabSizeEdit.GetText();
-  if (direction == TTransferDirection::SetData) {
-    TabSizeValidator->Transfer(text, Record.TabSize, UDistanceValidator::TTransfer::SetData);
-    TabSizeEdit.SetText(text);
-  } else {
-    TabSizeValidator->Transfer(text, Record.TabSize, UDistanceValidator::TTransfer::GetData);
-  }
-}
-
 void TEditSetupDlg::ChooseFont(std::unique_ptr<UFont>& pending,
                                const std::unique_ptr<UFont>& configured) {
-  SetPendingFont(pending,
-                 ChooseFontDialog(GetHandle(), nullptr, FontToStartFrom(pending, configured)));
+  SetPendingFont(pending, ChooseFontDialog(GetHandle(), nullptr, configured.get()));
 }
 
 bool TEditSetupDlg::EvChildNotify(unsigned id, unsigned code, HWND control) {

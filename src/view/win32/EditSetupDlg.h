@@ -6,8 +6,7 @@
 #include "config/EditSetup.h"
 #include "platform/win32/Controls.h"
 #include "platform/win32/Dialog.h"
-
-class UDistanceValidator;
+#include "print/win32/DistanceEdit.h"
 
 class TEditSetupDlg : public TDialog {
 public:
@@ -16,26 +15,24 @@ public:
   TEditSetupDlg(TWindow* parent, TEditSetupDlgXfer& record, TEditorConfig& config);
 
 protected:
-  // The tab size travels as a measurement text in the default unit.
-  void TransferData(TTransferDirection direction) override;
   // The font buttons.
   bool EvChildNotify(unsigned id, unsigned code, HWND control) override;
 
 private:
+  // Each run of the chooser starts from the font in use, not from a choice
+  // still waiting for OK; the new choice replaces that one.
   void ChooseFont(std::unique_ptr<UFont>& pending, const std::unique_ptr<UFont>& configured);
 
-  TEditSetupDlgXfer& Record;
   TEditorConfig& Config;
   TCheckBox AutosaveBox;
   TEdit PeriodEdit;
   TCheckBox BackupsBox;
   TEdit ListSizeEdit;
-  TEdit TabSizeEdit;
+  UDistanceEdit TabSizeEdit;  // a measurement in the default unit
   TCheckBox VerticalBox;
   TCheckBox ToolBarBox;
   TCheckBox StatusBarBox;
   TCheckBox ToolTipsBox;
-  UDistanceValidator* TabSizeValidator;  // owned by TabSizeEdit
 };
 
 // Runs the dialog on the editor settings: OK copies every field back and
