@@ -4,6 +4,7 @@
 
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Gadgets.h"
+#include "platform/win32/Theme.h"
 
 TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* client)
     : TWindow(parent, title), Client(client) {
@@ -118,6 +119,12 @@ void TFrameWindow::SetupWindow() {
     ::SendMessageA(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(SmallIcon));
   FollowColours();
   Layout();
+}
+
+bool TFrameWindow::EvEraseBkgnd(HDC dc) {
+  const RECT client = GetClientRect();
+  ::FillRect(dc, &client, Theme().Brush(Theme().GetPalette().Face));
+  return true;
 }
 
 bool TFrameWindow::EvDpiChanged(unsigned dpi, const RECT& suggested) {

@@ -47,6 +47,8 @@ protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool EvSize(unsigned sizeType, int width, int height) override;
   bool EvSetFocus(HWND lostFocus) override;
+  // What the client and the bars leave, in the face colour.
+  bool EvEraseBkgnd(HDC dc) override;
   // The icons of the new resolution, then the base's move and a layout.
   bool EvDpiChanged(unsigned dpi, const RECT& suggested) override;
   // The client's rectangle inside the frame's client area.

@@ -130,6 +130,8 @@ void TControlBar::SetupWindow() {
   ::SendMessageA(ToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   Rebuild();
   EnableTooltips(ShowTooltips);
+  if (Theme().IsDark())
+    Theme().ApplyControlLook(reinterpret_cast<HWND>(::SendMessageA(ToolBar, TB_GETTOOLTIPS, 0, 0)));
   PointerWatch = std::make_unique<TPointerWatch>(*this);
   PointerWatch->Attach(ToolBar);
 }
@@ -333,6 +335,10 @@ void TControlBar::DpiChanged(unsigned /*dpi*/) {
 }
 
 void TControlBar::ColoursChanged() {
+  if (ToolBar) {
+    // The tooltips' look; the system draws them dark where it can.
+    Theme().ApplyControlLook(reinterpret_cast<HWND>(::SendMessageA(ToolBar, TB_GETTOOLTIPS, 0, 0)));
+  }
   Rebuild();
   Invalidate();
   if (ToolBar) ::InvalidateRect(ToolBar, nullptr, TRUE);
