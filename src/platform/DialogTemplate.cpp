@@ -6,7 +6,7 @@ namespace {
 // style (2), style (2), item count (word 8), x, y, width, height.
 constexpr std::size_t StyleWord = 6;
 constexpr std::size_t HeaderWords = 13;
-constexpr std::uint32_t SetFontStyle = 0x40;  // DS_SETFONT
+constexpr std::uint32_t SetFontStyle = 0x40;   // DS_SETFONT
 constexpr std::uint32_t FixedSysStyle = 0x08;  // DS_FIXEDSYS, with DS_SETFONT DS_SHELLFONT
 
 // Past a menu or class field (none, an ordinal or a string) or a string,
@@ -26,12 +26,13 @@ std::vector<std::uint16_t> WithDialogFont(const std::uint8_t* bytes, std::size_t
   for (std::size_t i = 0; i < words.size(); ++i)
     words[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
   if (words.size() < HeaderWords || words[0] != 1 || words[1] != 0xFFFF) return {};
-  const std::uint32_t style = words[StyleWord] | (static_cast<std::uint32_t>(words[StyleWord + 1]) << 16);
+  const std::uint32_t style =
+      words[StyleWord] | (static_cast<std::uint32_t>(words[StyleWord + 1]) << 16);
   if (!(style & SetFontStyle)) return {};
 
   std::size_t at = SkipField(words, HeaderWords, true);  // menu
-  at = SkipField(words, at, true);                        // window class
-  at = SkipField(words, at, false);                       // title
+  at = SkipField(words, at, true);                       // window class
+  at = SkipField(words, at, false);                      // title
   const std::size_t fontStart = at;
   at += 3;  // point size, weight, italic and character set
   if (at >= words.size()) return {};
@@ -48,10 +49,12 @@ std::vector<std::uint16_t> WithDialogFont(const std::uint8_t* bytes, std::size_t
   result[StyleWord + 1] = static_cast<std::uint16_t>(newStyle >> 16);
   result.push_back(static_cast<std::uint16_t>(font.Points));
   result.push_back(static_cast<std::uint16_t>(font.Weight));
-  result.push_back(static_cast<std::uint16_t>((font.Italic ? 1 : 0) | ((font.Charset & 0xFF) << 8)));
+  result.push_back(
+      static_cast<std::uint16_t>((font.Italic ? 1 : 0) | ((font.Charset & 0xFF) << 8)));
   result.insert(result.end(), font.Face.begin(), font.Face.end());
   result.push_back(0);
   if (result.size() % 2) result.push_back(0);
-  if (itemsStart < words.size()) result.insert(result.end(), words.begin() + itemsStart, words.end());
+  if (itemsStart < words.size())
+    result.insert(result.end(), words.begin() + itemsStart, words.end());
   return result;
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ProgramResources.h"
+#include "app/win32/RCVersion.h"
 #include "platform/Palette.h"
 #include "platform/Scaling.h"
-#include "app/win32/RCVersion.h"
 #include "resources/resource.h"
 
 namespace {
@@ -291,8 +291,8 @@ TEST_F(ResourcesTest, ToolBarPicturesForEverySizeAndForLightAndDarkBars) {
   for (unsigned id : buttons) {
     for (int size : DrawnPictureSizes) {
       for (const auto& variant : variants) {
-        const std::string name = "BUTTON_" + std::to_string(id) + "_" + std::to_string(size) +
-                                 variant.Suffix;
+        const std::string name =
+            "BUTTON_" + std::to_string(id) + "_" + std::to_string(size) + variant.Suffix;
         SCOPED_TRACE(name);
         // The 16-pixel light picture has the command's number.
         const bool numbered = size == 16 && !*variant.Suffix;

@@ -52,8 +52,8 @@ void TAppMode::Set(TMode mode) {
 void TellColoursChanged(TVelProcess& app) {
   DWORD_PTR result = 0;
   SendMessageTimeoutA(app.Frame(), WM_SETTINGCHANGE, 0,
-                      reinterpret_cast<LPARAM>("ImmersiveColorSet"), SMTO_ABORTIFHUNG,
-                      StepTimeout, &result);
+                      reinterpret_cast<LPARAM>("ImmersiveColorSet"), SMTO_ABORTIFHUNG, StepTimeout,
+                      &result);
 }
 
 bool WaitDark(HWND window) {
@@ -71,8 +71,8 @@ void ExpectDark(const std::string& what, HWND window, bool withText) {
   const TShownColours shown = ShownColours(CaptureClient(window));
   EXPECT_TRUE(IsDark(shown.Background)) << ColourText(shown.Background);
   if (withText) {
-    EXPECT_GE(shown.Contrast, 4.5) << ColourText(shown.Text) << " on "
-                                   << ColourText(shown.Background);
+    EXPECT_GE(shown.Contrast, 4.5)
+        << ColourText(shown.Text) << " on " << ColourText(shown.Background);
   }
 }
 

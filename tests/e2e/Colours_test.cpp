@@ -39,9 +39,10 @@ TEST_F(Colours, DarkWhereWindowsAppsAreDarkWithTextOfEnoughContrast) {
   const TShownColours selected = ShownColours(list, 0, item);
   const TShownColours others = ShownColours(list, item, 3 * item);
   EXPECT_TRUE(IsDark(others.Background)) << ColourText(others.Background);
-  EXPECT_GE(others.Contrast, 4.5) << ColourText(others.Text) << " on " << ColourText(others.Background);
-  EXPECT_GE(selected.Contrast, 4.5) << ColourText(selected.Text) << " on "
-                                    << ColourText(selected.Background);
+  EXPECT_GE(others.Contrast, 4.5) << ColourText(others.Text) << " on "
+                                  << ColourText(others.Background);
+  EXPECT_GE(selected.Contrast, 4.5)
+      << ColourText(selected.Text) << " on " << ColourText(selected.Background);
   EXPECT_NE(selected.Background, others.Background) << "the selection shows";
 
   // What the editor is told to paint with.

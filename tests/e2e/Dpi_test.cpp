@@ -93,15 +93,16 @@ void ExpectScaled(int at96, int now, double factor, int slack, const char* what)
 void SaveShot(TVelProcess& app, const std::string& name) {
   RepaintWhole(app.Frame());
   std::string error;
-  EXPECT_TRUE(SaveWindowBitmap(app.Frame(), WorkingFolder() + name, error)) << name << ": " << error;
+  EXPECT_TRUE(SaveWindowBitmap(app.Frame(), WorkingFolder() + name, error))
+      << name << ": " << error;
 }
 
 // The longest hint of the menu: the status bar gives it the room it needs.
 void ExpectHintReadable(TVelProcess& app) {
   DWORD_PTR result = 0;
   SendMessageTimeoutA(app.Frame(), WM_MENUSELECT, MAKEWPARAM(CM_EXIT, MF_STRING),
-                      reinterpret_cast<LPARAM>(GetMenu(app.Frame())), SMTO_ABORTIFHUNG,
-                      StepTimeout, &result);
+                      reinterpret_cast<LPARAM>(GetMenu(app.Frame())), SMTO_ABORTIFHUNG, StepTimeout,
+                      &result);
   TVelProcess::TMessageFit fit;
   ASSERT_TRUE(app.MessageFit(fit));
   EXPECT_EQ(fit.Text, "Quits VelApp and prompts to save the documents");
@@ -159,8 +160,7 @@ TEST_P(Resolution, FirstStartTakesTwoThirdsOfTheScreenWithEverythingInReach) {
   const TScreenRect wanted = FirstWindowRect({work.left, work.top, work.right, work.bottom});
   RECT window{};
   GetWindowRect(app.Frame(), &window);
-  EXPECT_EQ(ToString(window),
-            ToString(RECT{wanted.Left, wanted.Top, wanted.Right, wanted.Bottom}));
+  EXPECT_EQ(ToString(window), ToString(RECT{wanted.Left, wanted.Top, wanted.Right, wanted.Bottom}));
 
   const auto [pictures, disabled] = app.ToolBarImageSizes();
   EXPECT_EQ(pictures.cx, PictureSizeFor(c.Dpi));
@@ -212,9 +212,9 @@ TEST_F(Resolution, TheStoredRectangleIsAt96DotsPerInch) {
     if (HasFatalFailure()) return;
     RECT shown{};
     GetWindowRect(app.Frame(), &shown);
-    EXPECT_EQ(ToString(shown), *c.Shown ? std::string(c.Shown)
-                                        : ToString(RECT{first.Left, first.Top, first.Right,
-                                                        first.Bottom}));
+    EXPECT_EQ(ToString(shown),
+              *c.Shown ? std::string(c.Shown)
+                       : ToString(RECT{first.Left, first.Top, first.Right, first.Bottom}));
     const RECT& to = c.MovedTo;
     SetWindowPos(app.Frame(), nullptr, to.left, to.top, to.right - to.left, to.bottom - to.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);

@@ -28,8 +28,11 @@ struct TTemplate {
   TWords Item{0, 0, 0, 0, 0, 0, 7, 7, 50, 14, 1, 0, 0xFFFF, 0x0080, u'O', u'K', 0, 0};
 
   TWords Words() const {
-    TWords words{1, 0xFFFF, 0, 0, 0, 0, static_cast<std::uint16_t>(Style & 0xFFFF),
-                 static_cast<std::uint16_t>(Style >> 16), 1, 0, 0, 244, 146};
+    const auto low = static_cast<std::uint16_t>(Style & 0xFFFF);
+    const auto high = static_cast<std::uint16_t>(Style >> 16);
+    // Version, signature, help id, extended style, style, one item, x, y,
+    // width, height.
+    TWords words{1, 0xFFFF, 0, 0, 0, 0, low, high, 1, 0, 0, 244, 146};
     words.insert(words.end(), Menu.begin(), Menu.end());
     words.insert(words.end(), Class.begin(), Class.end());
     Append(words, Title);

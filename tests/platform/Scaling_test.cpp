@@ -18,9 +18,9 @@ TEST(Scaling, LengthsRoundToTheNearestPixel) {
     int Expected;
   };
   const std::vector<Case> cases = {
-      {5, 96, 96, 5},   {5, 96, 144, 8},    {5, 96, 120, 6},  {5, 96, 192, 10},
-      {3, 96, 144, 5},  // 4.5 rounds up
-      {8, 144, 96, 5},  {-3, 96, 144, -5},  // halves away from zero on both sides
+      {5, 96, 96, 5},    {5, 96, 144, 8},   {5, 96, 120, 6},
+      {5, 96, 192, 10},  {3, 96, 144, 5},    // 4.5 rounds up
+      {8, 144, 96, 5},   {-3, 96, 144, -5},  // halves away from zero on both sides
       {-7, 96, 120, -9}, {0, 96, 240, 0},   {450, 96, 168, 788},
       {7, 0, 144, 7},  // no resolution leaves the length as it is
   };

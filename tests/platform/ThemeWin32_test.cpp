@@ -50,7 +50,9 @@ struct TFake {
     Looks.emplace_back(window, look ? look : L"<own>");
     return S_OK;
   }
-  static TTheme::TSystem System() { return TTheme::TSystem{Light, High, Colour, SetAttribute, SetLook}; }
+  static TTheme::TSystem System() {
+    return TTheme::TSystem{Light, High, Colour, SetAttribute, SetLook};
+  }
 };
 
 // A frame with a tool bar, a status bar and an edit field, on the fake system.
@@ -93,8 +95,9 @@ protected:
   // What the frame answers for the edit field, and the brush's colour.
   COLORREF EditColours(COLORREF& text) {
     HDC dc = ::CreateCompatibleDC(nullptr);
-    const auto brush = reinterpret_cast<HBRUSH>(Frame->SendMessage(
-        WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Edit->GetHandle())));
+    const auto brush =
+        reinterpret_cast<HBRUSH>(Frame->SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                                                    reinterpret_cast<LPARAM>(Edit->GetHandle())));
     text = ::GetTextColor(dc);
     ::DeleteDC(dc);
     LOGBRUSH described{};

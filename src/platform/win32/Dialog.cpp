@@ -96,8 +96,7 @@ void CenterOverOwner(HWND window) {
 void CentreMessageBoxesOver(HWND mainWindow) {
   MessageBoxHome = mainWindow;
   if (mainWindow && !MessageBoxHook) {
-    MessageBoxHook =
-        ::SetWindowsHookExA(WH_CBT, CentreMessageBox, nullptr, ::GetCurrentThreadId());
+    MessageBoxHook = ::SetWindowsHookExA(WH_CBT, CentreMessageBox, nullptr, ::GetCurrentThreadId());
   } else if (!mainWindow && MessageBoxHook) {
     ::UnhookWindowsHookEx(MessageBoxHook);
     MessageBoxHook = nullptr;
@@ -168,8 +167,8 @@ bool TDialog::Create() {
   HWND dialog = dialogTemplate
                     ? ::CreateDialogIndirectParamA(GetModuleInstance(), dialogTemplate,
                                                    ParentHandle(), &TDialog::DialogProc, self)
-                         : ::CreateDialogParamA(GetModuleInstance(), ResourceName, ParentHandle(),
-                                                &TDialog::DialogProc, self);
+                    : ::CreateDialogParamA(GetModuleInstance(), ResourceName, ParentHandle(),
+                                           &TDialog::DialogProc, self);
   if (!dialog) return false;
   // A failed set-up was reported at the boundary; the half-filled dialog goes.
   if (SetupFailed) {

@@ -6,9 +6,9 @@ template <class TFunction>
 TFunction SystemFunction(const char* module, const char* name) {
   HMODULE handle = ::GetModuleHandleA(module);
   if (!handle) handle = ::LoadLibraryA(module);
-  return handle ? reinterpret_cast<TFunction>(
-                      reinterpret_cast<void*>(::GetProcAddress(handle, name)))
-                : nullptr;
+  return handle
+             ? reinterpret_cast<TFunction>(reinterpret_cast<void*>(::GetProcAddress(handle, name)))
+             : nullptr;
 }
 
 unsigned ScreenDpi() {
@@ -63,8 +63,7 @@ unsigned MonitorDpi(HMONITOR monitor) {
   static const auto getDpiForMonitor =
       SystemFunction<TGetDpiForMonitor>("shcore.dll", "GetDpiForMonitor");
   UINT x = 0, y = 0;
-  if (getDpiForMonitor && monitor && SUCCEEDED(getDpiForMonitor(monitor, 0, &x, &y)) && y)
-    return y;
+  if (getDpiForMonitor && monitor && SUCCEEDED(getDpiForMonitor(monitor, 0, &x, &y)) && y) return y;
   return SystemDpi();
 }
 
@@ -74,13 +73,6 @@ int SystemMetricForDpi(int index, unsigned dpi) {
       SystemFunction<TGetSystemMetricsForDpi>("user32.dll", "GetSystemMetricsForDpi");
   if (getSystemMetricsForDpi) return getSystemMetricsForDpi(index, dpi);
   return ScaleBetween(::GetSystemMetrics(index), SystemDpi(), dpi);
-}
-
-bool AdjustWindowRectForDpi(RECT& rect, DWORD style, bool menu, DWORD exStyle, unsigned dpi) {
-  using TAdjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-  static const auto adjust = SystemFunction<TAdjust>("user32.dll", "AdjustWindowRectExForDpi");
-  if (adjust) return adjust(&rect, style, menu, exStyle, dpi) != FALSE;
-  return ::AdjustWindowRectEx(&rect, style, menu, exStyle) != FALSE;
 }
 
 LOGFONTA MessageLogFont(unsigned dpi) {

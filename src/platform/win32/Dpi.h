@@ -1,9 +1,9 @@
 // The screen resolution windows show at, and what follows from it. The
 // program is aware of each monitor's resolution: a window on a monitor at
 // 150% is drawn with fonts, pictures and lengths half as large again. What
-// Windows 10 added for that (GetDpiForWindow, GetDpiForMonitor,
-// GetSystemMetricsForDpi, AdjustWindowRectExForDpi) is looked up at run
-// time; without it everything is at the system's resolution.
+// Windows 10 added for that (GetDpiForSystem, GetDpiForWindow,
+// GetDpiForMonitor, GetSystemMetricsForDpi) is looked up at run time;
+// without it everything is at the system's resolution.
 #pragma once
 
 #include <windows.h>
@@ -22,8 +22,6 @@ unsigned WindowDpi(HWND window);
 unsigned MonitorDpi(HMONITOR monitor);
 // GetSystemMetrics at a resolution.
 int SystemMetricForDpi(int index, unsigned dpi);
-// The window rectangle around a client rectangle at a resolution.
-bool AdjustWindowRectForDpi(RECT& rect, DWORD style, bool menu, DWORD exStyle, unsigned dpi);
 
 // The system's message font (Segoe UI 9 pt on Windows 10 and 11) and its
 // status-bar font, for a resolution.

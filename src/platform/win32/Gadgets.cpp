@@ -155,7 +155,8 @@ void TControlBar::Rebuild() {
   ::SendMessageA(ToolBar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(DisabledImages));
   if (oldImages) ImageList_Destroy(oldImages);
   if (oldDisabled) ImageList_Destroy(oldDisabled);
-  ::SendMessageA(ToolBar, TB_SETPADDING, 0, MAKELPARAM(Scaled(ButtonPaddingX), Scaled(ButtonPaddingY)));
+  ::SendMessageA(ToolBar, TB_SETPADDING, 0,
+                 MAKELPARAM(Scaled(ButtonPaddingX), Scaled(ButtonPaddingY)));
   ::SendMessageA(ToolBar, TB_SETBUTTONSIZE, 0,
                  MAKELONG(size + Scaled(ButtonPaddingX), size + Scaled(ButtonPaddingY)));
 
@@ -260,7 +261,8 @@ void TControlBar::AddField(TItem& item) {
       WS_CHILD | WS_VISIBLE | SS_SUNKEN | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0, width,
       metrics.tmHeight + 2 * Scaled(FieldMargin), ToolBar,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.FieldId)), GetModuleInstance(), nullptr);
-  if (item.Field) ::SendMessageA(item.Field, WM_SETFONT, reinterpret_cast<WPARAM>(FieldFont), FALSE);
+  if (item.Field)
+    ::SendMessageA(item.Field, WM_SETFONT, reinterpret_cast<WPARAM>(FieldFont), FALSE);
   PlaceFields();
 }
 

@@ -37,9 +37,9 @@ COLORREF SystemColour(int index) {
 template <class TFunction>
 TFunction LibraryFunction(const char* library, const char* name) {
   HMODULE module = ::LoadLibraryA(library);
-  return module ? reinterpret_cast<TFunction>(
-                      reinterpret_cast<void*>(::GetProcAddress(module, name)))
-                : nullptr;
+  return module
+             ? reinterpret_cast<TFunction>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
+             : nullptr;
 }
 
 bool SamePalette(const TPalette& a, const TPalette& b) {

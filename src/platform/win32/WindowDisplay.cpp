@@ -74,8 +74,7 @@ bool TWindow::EvDpiChanged(unsigned dpi, const RECT& suggested) {
   return true;
 }
 
-bool TWindow::HandleDisplayMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                                   LRESULT& result) {
+bool TWindow::HandleDisplayMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -110,9 +109,9 @@ bool TWindow::HandleDisplayMessage(UINT message, WPARAM wParam, LPARAM lParam,
       HWND control = reinterpret_cast<HWND>(lParam);
       HBRUSH brush = nullptr;
       TWindow* object = FromHandle(control);
-      const bool answered = (object && object != this &&
-                             object->EvCtlColor(dc, control, message, brush)) ||
-                            EvCtlColor(dc, control, message, brush);
+      const bool answered =
+          (object && object != this && object->EvCtlColor(dc, control, message, brush)) ||
+          EvCtlColor(dc, control, message, brush);
       if (!answered || !brush) return false;
       result = reinterpret_cast<LRESULT>(brush);
       return true;

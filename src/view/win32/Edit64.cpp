@@ -91,7 +91,8 @@ void TEdit64::ShowFont(HFONT font, bool redraw) {
   // Half a character of room at either side, so that the text does not
   // touch the border; the margins follow the font.
   HDC dc = ::GetDC(Handle);
-  HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+  HGDIOBJ old =
+      ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
   TEXTMETRICA metrics{};
   ::GetTextMetricsA(dc, &metrics);
   ::SelectObject(dc, old);

@@ -267,7 +267,8 @@ void AnswerMessageFit(HWND bar, TProbeBlock& block) {
   if (!IsWindow(bar)) return;
   char text[1024] = "";
   const LRESULT length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0));
-  if (length < static_cast<LRESULT>(sizeof text)) SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+  if (length < static_cast<LRESULT>(sizeof text))
+    SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
   HDC dc = GetDC(bar);
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(bar, WM_GETFONT, 0, 0));
   HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
