@@ -285,6 +285,11 @@ bool TDialog::EvCtlColor(HDC dc, HWND control, UINT message, HBRUSH& brush) {
   return ControlColours(dc, control, message, brush);
 }
 
+bool TDialog::EvDpiChanged(unsigned dpi, const RECT& /*suggested*/) {
+  TakeDpi(dpi);
+  return false;
+}
+
 void TDialog::ColoursChanged() {
   for (HWND item = ::GetWindow(Handle, GW_CHILD); item; item = ::GetWindow(item, GW_HWNDNEXT))
     Theme().ApplyControlLook(item);

@@ -103,6 +103,9 @@ protected:
   // The close box cancels.
   bool EvClose() override;
   bool EvCtlColor(HDC dc, HWND control, UINT message, HBRUSH& brush) override;
+  // The dialog manager lays a dialog out again for a new resolution (per
+  // monitor, version 2): the dialog only takes the resolution.
+  bool EvDpiChanged(unsigned dpi, const RECT& suggested) override;
   // Every control gets the system's dark look where it has one.
   void ColoursChanged() override;
   // A dialog's unhandled messages go back to the dialog manager.

@@ -235,6 +235,9 @@ protected:
     return false;
   }
 
+  // A top-level window takes the resolution and tells its children.
+  void TakeDpi(unsigned dpi);
+
   // Run in every window of ours below a top-level window whose resolution
   // or colours changed, parents before children. They do nothing here.
   virtual void DpiChanged(unsigned /*dpi*/) {}

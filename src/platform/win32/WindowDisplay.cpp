@@ -64,11 +64,15 @@ void TWindow::NotifyColoursChanged() {
   }
 }
 
-bool TWindow::EvDpiChanged(unsigned dpi, const RECT& suggested) {
+void TWindow::TakeDpi(unsigned dpi) {
   Dpi = dpi;
+  NotifyDpiChanged(dpi);
+}
+
+bool TWindow::EvDpiChanged(unsigned dpi, const RECT& suggested) {
   // Fonts, pictures and bars first, so that the layout after the move
   // works with the new sizes.
-  NotifyDpiChanged(dpi);
+  TakeDpi(dpi);
   ::SetWindowPos(Handle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
