@@ -6,7 +6,10 @@
 // cover it (tests/platform/ThemeWin32_test.cpp).
 #include "Colours.h"
 
+#include <algorithm>
+
 #include "Documents.h"
+#include "PrintJobs.h"
 #include "VelTest.h"
 #include "resources/resource.h"
 
@@ -126,6 +129,40 @@ TEST_F(Colours, DialogsAreDarkAndInTheMessageFont) {
   EXPECT_GE(ContrastOf(field.Text, field.Background), 4.5);
   EXPECT_EQ(app.WindowFont(box.Window), MessageFontText());
   EXPECT_TRUE(app.Press(box, IDCANCEL));
+  EXPECT_TRUE(CloseQuietly(app));
+}
+
+// The print preview's surround and tool bar are dark too; the pages stay
+// white paper.
+TEST_F(Colours, ThePreviewAroundThePagesIsDark) {
+  if (printtest::NoPrinterExpected()) GTEST_SKIP() << "no printer in this run";
+  TAppMode windows(TAppMode::Dark);
+  TVelProcess app;
+  Open(app);
+  if (HasFatalFailure()) return;
+  app.Command(CM_FILE_PREVIEW);
+  HWND preview = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (preview = FindProcessWindow(app.ProcessId(), "VelPreviewFrame"));
+  })) << app.DescribeBoxes();
+  HWND pages = nullptr;
+  for (HWND child = GetWindow(preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (ClassName(child) == "VelPreviewClient") pages = child;
+  ASSERT_TRUE(pages);
+  // The page is anchored at the top left; the bottom right corner is surround.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        RepaintWhole(preview);
+        const TPixels shown = CaptureClient(pages);
+        if (shown.Colours.empty()) return false;
+        const DWORD corner = shown.Colours.back();  // 0x00RRGGBB
+        return IsDark(RGB(corner >> 16, (corner >> 8) & 0xFF, corner & 0xFF)) &&
+               std::count(shown.Colours.begin(), shown.Colours.end(), 0xFFFFFFu) > 1000;
+      },
+      5000))
+      << "no white page on a dark surround";
+  PostMessageA(preview, WM_COMMAND, MAKEWPARAM(CM_PREVIEW_END, 0), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(preview); }));
   EXPECT_TRUE(CloseQuietly(app));
 }
 
