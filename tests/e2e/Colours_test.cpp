@@ -145,6 +145,16 @@ TEST_F(Colours, ThePreviewAroundThePagesIsDark) {
   ASSERT_TRUE(WaitUntil([&] {
     return (preview = FindProcessWindow(app.ProcessId(), "VelPreviewFrame"));
   })) << app.DescribeBoxes();
+  // The page field as it is first painted, nothing painted again.
+  HWND field = FindDescendant(preview, IDC_PREVIEW_PAGE_TEXT);
+  ASSERT_TRUE(field);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const TPixels shown = CaptureClient(field);
+        return !shown.Colours.empty() && IsDark(ShownColours(shown).Background);
+      },
+      3000))
+      << "the page field is light";
   HWND pages = nullptr;
   for (HWND child = GetWindow(preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     if (ClassName(child) == "VelPreviewClient") pages = child;

@@ -128,12 +128,13 @@ void TControlBar::SetupWindow() {
                               GetModuleInstance(), nullptr);
   if (!ToolBar) throw std::runtime_error("The tool bar could not be created.");
   ::SendMessageA(ToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  // Before the fields exist: they ask the control for their colours.
+  PointerWatch = std::make_unique<TPointerWatch>(*this);
+  PointerWatch->Attach(ToolBar);
   Rebuild();
   EnableTooltips(ShowTooltips);
   if (Theme().IsDark())
     Theme().ApplyControlLook(reinterpret_cast<HWND>(::SendMessageA(ToolBar, TB_GETTOOLTIPS, 0, 0)));
-  PointerWatch = std::make_unique<TPointerWatch>(*this);
-  PointerWatch->Attach(ToolBar);
 }
 
 void TControlBar::Rebuild() {
