@@ -31,6 +31,7 @@ constexpr TRange PageDistanceRange{360, 5760};
 constexpr TRange ColumnsRange{1, 12};
 constexpr TRange PortRange{0, 3};
 constexpr TRange SpeedRange{0, 5};
+constexpr TRange ColoursRange{0, 2};
 
 void ReadInt(TUConfigKey& key, unsigned nameId, std::int32_t& value, TRange range) {
   std::int32_t stored;
@@ -68,6 +69,7 @@ void ReadEditor(TUConfigKey& key, TEditorConfig& editor) {
   key.GetBool(IDS_KEY_SHOW_TOOLBAR, editor.ShowToolbar);
   key.GetBool(IDS_KEY_SHOW_STATUSBAR, editor.ShowStatusbar);
   key.GetBool(IDS_KEY_SHOW_TOOLTIPS, editor.ShowTooltips);
+  ReadInt(key, IDS_KEY_COLOURS, editor.Colours, ColoursRange);
 }
 
 void WriteEditor(TUConfigKey& key, const TEditorConfig& editor) {
@@ -82,6 +84,7 @@ void WriteEditor(TUConfigKey& key, const TEditorConfig& editor) {
   key.SetBool(IDS_KEY_SHOW_TOOLBAR, editor.ShowToolbar);
   key.SetBool(IDS_KEY_SHOW_STATUSBAR, editor.ShowStatusbar);
   key.SetBool(IDS_KEY_SHOW_TOOLTIPS, editor.ShowTooltips);
+  key.SetInt(IDS_KEY_COLOURS, editor.Colours);
 }
 
 // The printer fonts are always present: a failed read keeps the default.
@@ -183,7 +186,7 @@ void SaveSettings(const TConfigKeyOpener& openKey, const TMoreSettings& saveMore
   std::unique_ptr<TUConfigKey> key = openKey(false);
   if (!key) return;
 
-  key->SetRect(IDS_KEY_SIZE, MainWindowRect);
+  if (MainWindowRect != URect{}) key->SetRect(IDS_KEY_SIZE, MainWindowRect);
   WriteEditor(*key, EditorConfig);
   WritePrinter(*key, PrinterConfig);
   WriteAutodial(*key, AutodialConfig);

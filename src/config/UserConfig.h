@@ -19,9 +19,11 @@ class TUConfigKey;
 // program (the value "Ignore-CRC"), never written.
 extern bool IgnoreCrc;
 
-// Screen rectangle of the main frame.
+// The main frame's rectangle: while the program runs in screen pixels, as
+// stored in pixels at 96 dots per inch (the application converts). Empty
+// until a window has been placed: the program then places the first one.
 extern URect MainWindowRect;
-constexpr URect DefaultMainWindowRect{50, 50, 500, 450};
+constexpr URect DefaultMainWindowRect{};
 
 struct TEditorConfig {
   bool Autosave = false;
@@ -39,6 +41,8 @@ struct TEditorConfig {
   bool ShowToolbar = true;
   bool ShowStatusbar = true;
   bool ShowTooltips = true;
+  // 0 follows Windows' light or dark mode, 1 is always light, 2 always dark.
+  std::int32_t Colours = 0;
 };
 
 // PrintRangeFlags bits.
@@ -126,7 +130,7 @@ using TMoreSettings = std::function<void(TUConfigKey& key)>;
 // options are reset to their defaults.
 void LoadSettings(const TConfigKeyOpener& openKey, bool metricLocale,
                   const TMoreSettings& loadMore = nullptr);
-// Writes every setting except "Ignore-CRC"; unset fonts are not written,
-// nor the search histories and Goto text of a run that saw an encrypted
-// document.
+// Writes every setting except "Ignore-CRC"; unset fonts and an empty window
+// rectangle are not written, nor the search histories and Goto text of a run
+// that saw an encrypted document.
 void SaveSettings(const TConfigKeyOpener& openKey, const TMoreSettings& saveMore = nullptr);

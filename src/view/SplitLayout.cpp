@@ -26,6 +26,12 @@ bool TSplitLayout::SetStacked(bool stacked) {
   return true;
 }
 
+bool TSplitLayout::SetBarThickness(int pixels) {
+  if (pixels < 1 || (pixels == BarWidth && pixels == BarHeight)) return false;
+  BarWidth = BarHeight = pixels;
+  return true;
+}
+
 bool TSplitLayout::SetClientSize(int width, int height) {
   if (width == ClientWidth && height == ClientHeight) return false;
   ClientWidth = width;

@@ -55,6 +55,9 @@ public:
 
   // The bar's thickness across the split.
   int BarThickness() const { return Stacked ? BarHeight : BarWidth; }
+  // Five pixels at 96 dots per inch; the window gives the thickness of its
+  // resolution. True when it changed; values below one pixel are ignored.
+  bool SetBarThickness(int pixels);
   int GetExtent(int pane) const { return Extents[pane == 0 ? 0 : 1]; }
 
   // Divides the client area and remembers the two extents.

@@ -12,6 +12,8 @@
 
 #include "ProgramResources.h"
 #include "app/win32/RCVersion.h"
+#include "platform/Palette.h"
+#include "platform/Scaling.h"
 #include "resources/resource.h"
 
 namespace {
@@ -157,6 +159,11 @@ TEST_F(ResourcesTest, MainMenu) {
       "&Tool > &Options > &Page Setup... = 553",
       "&Tool > &Options > &Autodial... = 551",
       "&Tool > &Options > &File... = 555",
+      "&Tool > &Options > -",
+      "&Tool > &Options > &Colours >",
+      "&Tool > &Options > &Colours > &Follow Windows = 561",
+      "&Tool > &Options > &Colours > &Light = 562",
+      "&Tool > &Options > &Colours > &Dark = 563",
       "&Help >",
       "&Help > &Contents = 24381",
       "&Help > &Using help = 24382",
@@ -207,6 +214,7 @@ TEST_F(ResourcesTest, MenuCommandsAndPopupsHaveHints) {
                 {24320, "Edit operations"},
                 {300, "Note operations"},
                 {24350, "Search/replace operations"},
+                {560, "Colours of the windows"},
                 {24380, "Access online help"}};
   for (const auto& popup : popups) EXPECT_EQ(String(popup.Id), popup.Hint);
 }
@@ -267,63 +275,6 @@ TEST_F(ResourcesTest, Accelerators) {
   std::sort(expected.begin(), expected.end());
   std::sort(actual.begin(), actual.end());
   EXPECT_EQ(actual, expected);
-}
-
-TEST_F(ResourcesTest, ToolBarBitmapsAreSixteenPixelsHighOnLightGrey) {
-  const unsigned buttons[] = {24331, 24332, 24333, 24322, 24323, 24324, 24321, 24351,
-                              24353, 24352, 401,   301,   503,   24337, 24340, 24381};
-  for (unsigned id : buttons) {
-    SCOPED_TRACE(id);
-    DWORD size = 0;
-    const unsigned char* bits = Resource(id, MAKEINTRESOURCEA(2) /* RT_BITMAP */, &size);
-    ASSERT_NE(bits, nullptr);
-    ASSERT_GE(size, sizeof(BITMAPINFOHEADER));
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, bits, sizeof header);
-    EXPECT_EQ(std::abs(header.biHeight), 16);
-    EXPECT_GE(header.biWidth, 16);
-    // The top left pixel is background, which the tool bar maps to the
-    // button face.
-    ASSERT_TRUE(header.biBitCount == 4 || header.biBitCount == 8) << header.biBitCount;
-    ASSERT_GT(header.biHeight, 0);  // bottom-up
-    const DWORD colours = header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount;
-    const unsigned char* palette = bits + header.biSize;
-    const DWORD stride = ((header.biWidth * header.biBitCount + 31) / 32) * 4;
-    const unsigned char* topRow = palette + colours * 4 + stride * (header.biHeight - 1);
-    const unsigned index = header.biBitCount == 4 ? topRow[0] >> 4 : topRow[0];
-    ASSERT_LT(index, colours);
-    EXPECT_EQ(palette[index * 4 + 2], 192);  // red
-    EXPECT_EQ(palette[index * 4 + 1], 192);  // green
-    EXPECT_EQ(palette[index * 4 + 0], 192);  // blue
-  }
-}
-
-// The pictures for 150% and 200%: 32 bits with their own transparency,
-// not a blown-up copy of the 16-pixel one.
-TEST_F(ResourcesTest, ToolBarBitmapsForLargerSizesHaveTransparency) {
-  const unsigned buttons[] = {24331, 24332, 24333, 24322, 24323, 24324, 24321, 24351,
-                              24353, 24352, 401,   301,   503,   24337, 24340, 24381};
-  for (unsigned id : buttons) {
-    for (int size : {24, 32}) {
-      const std::string name = "BUTTON_" + std::to_string(id) + "_" + std::to_string(size);
-      SCOPED_TRACE(name);
-      HRSRC found = FindResourceA(Program, name.c_str(), MAKEINTRESOURCEA(2) /* RT_BITMAP */);
-      ASSERT_NE(found, nullptr);
-      const auto* bits =
-          static_cast<const unsigned char*>(LockResource(LoadResource(Program, found)));
-      ASSERT_NE(bits, nullptr);
-      BITMAPINFOHEADER header;
-      std::memcpy(&header, bits, sizeof header);
-      EXPECT_EQ(header.biWidth, size);
-      EXPECT_EQ(std::abs(header.biHeight), size);
-      ASSERT_EQ(header.biBitCount, 32);
-      std::vector<int> alphas(256, 0);
-      const unsigned char* pixels = bits + header.biSize;
-      for (int i = 0; i < size * size; ++i) ++alphas[pixels[i * 4 + 3]];
-      EXPECT_GT(alphas[0], 0) << "no transparent background";
-      EXPECT_GT(alphas[255], 0) << "no solid picture";
-    }
-  }
 }
 
 TEST_F(ResourcesTest, IconHasSmallAndLargeImages) {

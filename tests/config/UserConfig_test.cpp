@@ -68,9 +68,9 @@ std::vector<std::string> EntriesOf(const TUHistoryList& list) {
 TEST_F(UserConfigTest, FirstStartUsesDefaultsAndCreatesNothing) {
   LoadSettings(Opener(), false);
   EXPECT_FALSE(Store.Exists);
-  EXPECT_EQ(MainWindowRect, (URect{50, 50, 500, 450}));
-  EXPECT_EQ(MainWindowRect.Right - MainWindowRect.Left, 450);
-  EXPECT_EQ(MainWindowRect.Bottom - MainWindowRect.Top, 400);
+  // No rectangle: the program places the first window on the screen.
+  EXPECT_EQ(MainWindowRect, URect{});
+  EXPECT_EQ(EditorConfig.Colours, 0) << "the colours follow Windows";
   EXPECT_EQ(EditorConfig.TitleFont, nullptr);
   EXPECT_EQ(EditorConfig.TextFont, nullptr);
   EXPECT_EQ(PrinterConfig.TitleFont.ToText(), "Arial,240,B");
@@ -84,6 +84,7 @@ TEST_F(UserConfigTest, SaveWritesEverySettingUnderItsName) {
   recent.Add("C:\\Notes\\plan.vel");
   SearchConfig.FindHistory.Add("needle");
   SearchConfig.ReplaceHistory.Add("");
+  MainWindowRect = {50, 50, 500, 450};
   SaveSettings(Opener(), Saving(recent));
   ASSERT_TRUE(Store.Exists);
 
@@ -102,6 +103,7 @@ TEST_F(UserConfigTest, SaveWritesEverySettingUnderItsName) {
       {"Show-Toolbar", nullptr, 1},
       {"Show-Statusbar", nullptr, 1},
       {"Show-Tooltips", nullptr, 1},
+      {"Colours", nullptr, 0},
       {"Print-Title-Font", "Arial,240,B", 0},
       {"Print-Text-Font", "Times New Roman,200,R", 0},
       {"Print-Border-Font", "Arial,200,R", 0},
@@ -183,6 +185,7 @@ TEST_F(UserConfigTest, EverySettingSurvivesARestart) {
   EditorConfig.ShowToolbar = false;
   EditorConfig.ShowStatusbar = false;
   EditorConfig.ShowTooltips = false;
+  EditorConfig.Colours = 2;
   PrinterConfig.Header = "&t";
   PrinterConfig.Footer = "";
   PrinterConfig.Margins = {360, 720, 5760, 1000};
@@ -223,6 +226,7 @@ TEST_F(UserConfigTest, EverySettingSurvivesARestart) {
   EXPECT_FALSE(EditorConfig.ShowToolbar);
   EXPECT_FALSE(EditorConfig.ShowStatusbar);
   EXPECT_FALSE(EditorConfig.ShowTooltips);
+  EXPECT_EQ(EditorConfig.Colours, 2);
   EXPECT_EQ(PrinterConfig.Header, "&t");
   EXPECT_EQ(PrinterConfig.Footer, "");
   EXPECT_EQ(PrinterConfig.Margins, (URect{360, 720, 5760, 1000}));
@@ -257,14 +261,8 @@ TEST_F(UserConfigTest, UnusableStoredValuesKeepTheDefault) {
     Stored Value;
     std::function<bool()> KeptDefault;
   } cases[] = {
-      {{"Size", true, "50 50 500", 0},
-       [] {
-         return MainWindowRect == URect{50, 50, 500, 450};
-       }},
-      {{"Size", false, "", 5},
-       [] {
-         return MainWindowRect == URect{50, 50, 500, 450};
-       }},
+      {{"Size", true, "50 50 500", 0}, [] { return MainWindowRect == URect{}; }},
+      {{"Size", false, "", 5}, [] { return MainWindowRect == URect{}; }},
       {{"Edit-Text-Font", true, "Arial", 0}, [] { return EditorConfig.TextFont == nullptr; }},
       {{"Edit-Title-Font", true, ",200,B", 0}, [] { return EditorConfig.TitleFont == nullptr; }},
       {{"Print-Text-Font", true, "Arial,,B", 0},
@@ -280,6 +278,8 @@ TEST_F(UserConfigTest, UnusableStoredValuesKeepTheDefault) {
       {{"Save-Period", false, "", 31}, [] { return EditorConfig.SavePeriod == 15; }},
       {{"List-Size", false, "", 4}, [] { return EditorConfig.ListSize == 40; }},
       {{"List-Size", false, "", 96}, [] { return EditorConfig.ListSize == 40; }},
+      {{"Colours", false, "", 3}, [] { return EditorConfig.Colours == 0; }},
+      {{"Colours", false, "", -1}, [] { return EditorConfig.Colours == 0; }},
       {{"Edit-Tab-Size", false, "", 359}, [] { return EditorConfig.EditTabSize == 720; }},
       {{"Edit-Tab-Size", false, "", 2881}, [] { return EditorConfig.EditTabSize == 720; }},
       {{"Columns", false, "", 0}, [] { return PrinterConfig.Columns == 1; }},

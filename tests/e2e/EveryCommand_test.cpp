@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "Colours.h"
 #include "Documents.h"
 #include "VelTest.h"
 #include "probe/Probe.h"
@@ -196,6 +197,20 @@ TCheck Current(int index) {
   };
 }
 
+// The editor shows the dark colours, or the light ones.
+TCheck EditorDark(bool dark) {
+  return [dark](TWalk& walk) -> ::testing::AssertionResult {
+    if (dark ? WaitDark(walk.App.Editor()) : WaitLight(walk.App.Editor()))
+      return ::testing::AssertionSuccess();
+    return Failure(walk, dark ? "the editor is not dark" : "the editor is not light");
+  };
+}
+
+void ChooseDark(TWalk& walk) {
+  walk.App.Command(CM_COLOURS_DARK);
+  EXPECT_TRUE(WaitDark(walk.App.Editor()));
+}
+
 // The record of help requests holds one that starts with `request`.
 TCheck HelpAsked(const char* request) {
   return [request](TWalk& walk) -> ::testing::AssertionResult {
@@ -379,6 +394,10 @@ const std::vector<TWork>& Works() {
       {"OptionsPage", CM_OPTIONS_PAGE, nullptr, Opens("Page Setup")},
       {"OptionsAutodial", CM_OPTIONS_AUTODIAL, nullptr, Opens("Autodial Setup")},
       {"OptionsFile", CM_OPTIONS_FILE, nullptr, Opens("File Options")},
+      // Windows is light in the tests' prefix.
+      {"ColoursWindows", CM_COLOURS_WINDOWS, ChooseDark, EditorDark(false)},
+      {"ColoursLight", CM_COLOURS_LIGHT, ChooseDark, EditorDark(false)},
+      {"ColoursDark", CM_COLOURS_DARK, nullptr, EditorDark(true)},
       {"HelpContents", CM_HELP_CONTENTS, nullptr, HelpAsked("finder 0")},
       {"HelpUsing", CM_HELP_USING, nullptr, HelpAsked("help-on-help 0")},
       {"HelpReference", CM_HELP_REFERENCE, nullptr, HelpAsked("context 2001")},
@@ -482,7 +501,7 @@ TEST_P(EveryCommand, DoesItsWorkFromEachPlace) {
         ADD_FAILURE() << "the button is greyed: inert";
         continue;
       }
-    } else if (inMenu && app.MenuState(work.Command) != MF_ENABLED) {
+    } else if (inMenu && (app.MenuState(work.Command) & (MF_GRAYED | MF_DISABLED))) {
       ADD_FAILURE() << "the menu item is greyed: inert";
       continue;
     }

@@ -2,6 +2,7 @@
 // back at the end: its rectangle and the bars.
 #include "Documents.h"
 #include "VelTest.h"
+#include "platform/Scaling.h"
 
 namespace e2e {
 namespace {
@@ -15,12 +16,18 @@ protected:
   }
 };
 
+// The first window takes two thirds of the screen (its work area) in its
+// middle; at 96 dots per inch it is stored as it is shown.
 TEST_F(Settings, FirstStartUsesTheDefaultsAndWritesThem) {
   TVelProcess app;
   ASSERT_TRUE(Start(app, {}));
   EXPECT_TRUE(app.WaitShown("Document - Vel", 0))
       << "caption \"" << WindowText(app.Frame()) << "\"; " << app.DescribeBoxes();
-  EXPECT_EQ(ToString(WindowRect(app.Frame())), "50 50 500 450");
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const TScreenRect first = FirstWindowRect({work.left, work.top, work.right, work.bottom});
+  const std::string placed = ToString(RECT{first.Left, first.Top, first.Right, first.Bottom});
+  EXPECT_EQ(ToString(WindowRect(app.Frame())), placed);
   ASSERT_TRUE(app.ToolBar());
   EXPECT_TRUE(IsWindowVisible(app.ToolBar()));
   ASSERT_TRUE(app.StatusBar());
@@ -29,7 +36,7 @@ TEST_F(Settings, FirstStartUsesTheDefaultsAndWritesThem) {
 
   std::string size;
   EXPECT_TRUE(ReadSetting("Size", size));
-  EXPECT_EQ(size, "50 50 500 450");
+  EXPECT_EQ(size, placed);
   struct TCase {
     const char* Name;
     DWORD Value;

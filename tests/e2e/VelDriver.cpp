@@ -755,7 +755,8 @@ TPixels CaptureClient(HWND window) {
 }
 
 void RepaintWhole(HWND window) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   // The paint runs in the program's thread; a message sent after it comes
   // back once that thread has handled what was queued before.
   DWORD_PTR result = 0;

@@ -145,6 +145,32 @@ public:
   // without one.
   HWND ToolBarControl() const;
 
+  // WM_DPICHANGED to the main window, as when it moves to a monitor of
+  // that resolution, with the rectangle the system would suggest.
+  bool SendDpiChanged(unsigned dpi, const RECT& suggested);
+  // What the control gets from WM_CTLCOLOR* of its kind, read inside the
+  // program: text and background colours and the brush's colour.
+  struct TControlColours {
+    COLORREF Text = 0;
+    COLORREF Background = 0;
+    COLORREF Brush = 0;
+  };
+  bool ControlColours(HWND control, TControlColours& colours);
+  // The status bar's message: its text, how wide it is in the bar's font
+  // and the width it is shown in; false when the bar cannot be read.
+  struct TMessageFit {
+    std::string Text;
+    int Needed = 0;
+    int Shown = 0;
+  };
+  bool MessageFit(TMessageFit& fit);
+  // The tool bar control's client rectangle and each button's place in it.
+  struct TButtonPlace {
+    UINT Command = 0;
+    RECT Place = {0, 0, 0, 0};
+  };
+  std::vector<TButtonPlace> ToolBarPlaces(RECT& client);
+
   // Sends WM_CLOSE to the main window.
   void Close();
   // Waits for the program to end; false on timeout.
@@ -189,6 +215,22 @@ TPixels CaptureClient(HWND window);
 // Makes the window paint all of its client area afresh now, as when
 // another window has covered it.
 void RepaintWhole(HWND window);
+
+// What a stretch of the screen shows: its commonest colour (the
+// background) and, of the colours there, the one that stands out most from
+// it (the text, where there is any), with their contrast (WCAG 2).
+struct TShownColours {
+  COLORREF Background = 0;
+  COLORREF Text = 0;
+  double Contrast = 1.0;
+};
+// Rows top to bottom (bottom exclusive) of the captured pixels; all of
+// them when bottom is 0.
+TShownColours ShownColours(const TPixels& pixels, int top = 0, int bottom = 0);
+double ContrastOf(COLORREF first, COLORREF second);
+// Whether white text reads better on the colour than black.
+bool IsDark(COLORREF colour);
+std::string ColourText(COLORREF colour);
 
 // The clipboard, from this process: what the program put there, and text
 // for it to paste. This process opens it for a hidden window of its own.

@@ -2,6 +2,9 @@
 // picture and one greyed picture per button.
 #include "platform/win32/ButtonImages.h"
 
+#include "platform/Scaling.h"
+#include "platform/win32/Dpi.h"
+
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -10,17 +13,8 @@
 
 namespace {
 
-TEST(ToolBarImages, SizeFollowsTheResolution) {
-  struct {
-    unsigned Dpi;
-    int Size;
-  } const cases[] = {{96, 16},  {119, 16}, {120, 24}, {144, 24},
-                     {167, 24}, {168, 32}, {192, 32}, {288, 32}};
-  for (const auto& c : cases) EXPECT_EQ(ToolBarImageSize(c.Dpi), c.Size) << c.Dpi;
-}
-
 TEST_F(DecoratedFrame, ToolBarPicturesSuitTheWindowsResolution) {
-  const int size = ToolBarImageSize(WindowDpi(Frame->GetHandle()));
+  const int size = PictureSizeFor(WindowDpi(Frame->GetHandle()));
   EXPECT_EQ(ToolBar->GetImageSize(), size);
   HWND control = ToolBar->GetToolBarHandle();
   // One picture per button, and a greyed one of the same size for each.

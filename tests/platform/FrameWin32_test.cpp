@@ -79,6 +79,33 @@ TEST_F(DecoratedFrame, MenuSelectionShowsHintsAndRestoresTheText) {
   EXPECT_EQ(StatusBar->GetText(), "Ready");
 }
 
+// Moved to a monitor at 150% (WM_DPICHANGED, which Wine never sends by
+// itself): the frame takes the suggested rectangle, its bars the sizes of
+// the new resolution, and back at 100% they are as they were.
+TEST_F(DecoratedFrame, WmDpiChangedTakesTheSuggestedRectangleAndTheSizesOfTheResolution) {
+  const unsigned dpi = Frame->GetDpi();
+  const RECT before = Frame->GetWindowRect();
+  const int pictures = ToolBar->GetImageSize();
+  const int statusHeight = Height(StatusBar->GetWindowRect());
+  RECT suggested{before.left, before.top, before.left + 900, before.top + 600};
+  Frame->SendMessage(WM_DPICHANGED, MAKEWPARAM(dpi * 3 / 2, dpi * 3 / 2),
+                     reinterpret_cast<LPARAM>(&suggested));
+  const RECT after = Frame->GetWindowRect();
+  EXPECT_EQ(after.right - after.left, 900);
+  EXPECT_EQ(after.bottom - after.top, 600);
+  EXPECT_EQ(Frame->GetDpi(), dpi * 3 / 2);
+  EXPECT_EQ(Client->GetDpi(), dpi * 3 / 2) << "children show at their frame's resolution";
+  EXPECT_EQ(ToolBar->GetImageSize(), pictures * 3 / 2);
+  EXPECT_NEAR(Height(StatusBar->GetWindowRect()), statusHeight * 1.5, 3);
+  EXPECT_EQ(ClientRect().top, RectInParent(*ToolBar).bottom) << "laid out for the new bars";
+  EXPECT_EQ(ClientRect().bottom, RectInParent(*StatusBar).top);
+
+  Frame->SendMessage(WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&before));
+  EXPECT_EQ(Frame->GetWindowRect().right, before.right);
+  EXPECT_EQ(ToolBar->GetImageSize(), pictures);
+  EXPECT_EQ(Height(StatusBar->GetWindowRect()), statusHeight);
+}
+
 TEST_F(DecoratedFrame, SplitsCommandTexts) {
   EXPECT_EQ(TDecoratedFrame::HintPart("Saves this document\nSave Document"), "Saves this document");
   EXPECT_EQ(TDecoratedFrame::TooltipPart("Saves this document\nSave Document"), "Save Document");

@@ -121,4 +121,52 @@ TEST_F(DecoratedFrame, TooltipsShowTheTextAfterTheNewlineWhenSwitchedOn) {
   EXPECT_EQ(ask(24331), "New Document");
 }
 
+// A bar too narrow for its buttons wraps them into more rows and grows to
+// hold them; none is cut off, and the client starts below the bar.
+TEST_F(DecoratedFrame, ToolBarButtonsWrapRatherThanBeCutOff) {
+  // Fourteen buttons and a separator: more than 220 pixels at 100%.
+  for (unsigned id = 100; id < 110; ++id) ToolBar->AddButton(id);
+  const int oneRow = Height(ToolBar->GetWindowRect());
+  EXPECT_EQ(ToolBar->GetRows(), 1);
+  Frame->Move(10, 10, Frame->Scaled(200), 300);
+  PumpMessages();
+  EXPECT_GE(ToolBar->GetRows(), 2);
+  EXPECT_GT(Height(ToolBar->GetWindowRect()), oneRow);
+  HWND control = ToolBar->GetToolBarHandle();
+  RECT shown{};
+  ::GetClientRect(control, &shown);
+  const RECT bar = ToolBar->GetClientRect();
+  EXPECT_LE(shown.bottom + 1, bar.bottom) << "the control lies whole in the bar";
+  for (unsigned id : {24331u, 24332u, 24333u, 24351u, 100u, 109u}) {
+    RECT button{};
+    ASSERT_TRUE(::SendMessageA(control, TB_GETRECT, id, reinterpret_cast<LPARAM>(&button)));
+    EXPECT_LE(button.right, shown.right) << id;
+    EXPECT_LE(button.bottom, shown.bottom) << id;
+  }
+  EXPECT_EQ(ClientRect().top, RectInParent(*ToolBar).bottom);
+
+  Frame->Move(10, 10, 600, 400);
+  PumpMessages();
+  EXPECT_EQ(ToolBar->GetRows(), 1);
+  EXPECT_EQ(Height(ToolBar->GetWindowRect()), oneRow);
+}
+
+// A hint takes the whole bar while it shows, the gadgets coming back after.
+TEST_F(DecoratedFrame, AHintTakesTheWholeStatusBar) {
+  StatusBar->SetText("Ready");
+  const RECT gadget = StatusBar->MessageBounds();
+  Frame->ShowHint(24351);
+  EXPECT_TRUE(StatusBar->InHintMode());
+  EXPECT_EQ(StatusBar->SendMessage(SB_ISSIMPLE), TRUE);
+  RECT shown{};
+  StatusBar->SendMessage(SB_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+  EXPECT_GT(shown.right, Modified->GetBounds().left) << "over the gadgets";
+  EXPECT_GE(shown.right, StatusBar->GetClientRect().right - 4);
+  Frame->RestoreHint();
+  EXPECT_FALSE(StatusBar->InHintMode());
+  EXPECT_EQ(StatusBar->GetText(), "Ready");
+  StatusBar->SendMessage(SB_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+  EXPECT_EQ(shown.right, gadget.right);
+}
+
 }  // namespace

@@ -60,6 +60,24 @@ TEST(SplitLayoutTest, DividesTheSpaceLeftAfterTheBar) {
   }
 }
 
+TEST(SplitLayoutTest, TheBarTakesTheThicknessOfTheResolution) {
+  // 5 pixels at 100%, 8 at 150%: the panes share what the bar leaves.
+  TSplitLayout layout = MakeLayout(300, 405, true);
+  EXPECT_FALSE(layout.SetBarThickness(5));
+  EXPECT_TRUE(layout.SetBarThickness(8));
+  TSplitLayout::TPanes panes = layout.Layout();
+  EXPECT_EQ(panes.First, (TSplitRect{0, 0, 300, 198}));
+  EXPECT_EQ(layout.BarRect(), (TSplitRect{0, 198, 300, 206}));
+  EXPECT_EQ(panes.Second, (TSplitRect{0, 206, 300, 405}));
+  EXPECT_TRUE(layout.HitsBar({150, 205}));
+  EXPECT_FALSE(layout.HitsBar({150, 206}));
+  layout.SetStacked(false);
+  EXPECT_EQ(layout.BarThickness(), 8);
+  // Nothing thinner than a pixel.
+  EXPECT_FALSE(layout.SetBarThickness(0));
+  EXPECT_EQ(layout.BarThickness(), 8);
+}
+
 TEST(SplitLayoutTest, SecondExtentIsTheRestOfTheAvailableSpace) {
   TSplitLayout layout = MakeLayout(300, 405, true, 33);
   EXPECT_EQ(layout.GetExtent(0), 132);

@@ -70,20 +70,6 @@ std::string DocumentName(TDocument* document) {
   return std::string();
 }
 
-// The stored rectangle, unless it is empty or lies wholly off the screens
-// (a monitor since removed); then the built-in one, so the window is seen.
-URect FramePlacement(const URect& stored) {
-  const RECT screens = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                        GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                        GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  const RECT frame = {stored.Left, stored.Top, stored.Right, stored.Bottom};
-  RECT visible;
-  if (frame.right <= frame.left || frame.bottom <= frame.top ||
-      !IntersectRect(&visible, &frame, &screens))
-    return DefaultMainWindowRect;
-  return stored;
-}
-
 }  // namespace
 
 VelApp::VelApp(int argc, const char* const* argv)
@@ -154,6 +140,7 @@ bool VelApp::InitInstance() {
 
 void VelApp::InitMainWindow() {
   auto frame = std::make_unique<TVelFrame>(nullptr, AppName);
+  // Stored at 96 dots per inch; on the screen until the end of the run.
   MainWindowRect = FramePlacement(MainWindowRect);
   const URect& rect = MainWindowRect;
   frame->Attr.X = rect.Left;
@@ -311,6 +298,7 @@ int VelApp::TermInstance(int status) {
   Automation.reset();
   status = TApplication::TermInstance(status);
   Printing.ReleasePrinter();
+  MainWindowRect = StoredPlacement(MainWindowRect);
   SaveSettings([this](TUConfigKey& key) { DocManager->RecentFiles().Save(key, RecentFilesName); });
   return PrintFailed && status == 0 ? NotPrintedStatus : status;
 }

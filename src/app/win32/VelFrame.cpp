@@ -2,6 +2,10 @@
 
 #include "app/win32/AppHelp.h"
 #include "config/UserConfig.h"
+#include "platform/win32/Dialog.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/Theme.h"
+#include "resources/resource.h"
 #include "sys/Sys.h"
 #include "timer/Timer.h"
 
@@ -9,7 +13,31 @@ namespace {
 
 const char AppName[] = "Vel";
 
+TScreenRect ToScreen(const URect& rect) {
+  return TScreenRect{rect.Left, rect.Top, rect.Right, rect.Bottom};
+}
+
+URect ToURect(const TScreenRect& rect) {
+  return URect{rect.Left, rect.Top, rect.Right, rect.Bottom};
+}
+
+TColourMode ColourModeOf(std::int32_t setting) {
+  return setting == 1   ? TColourMode::Light
+         : setting == 2 ? TColourMode::Dark
+                        : TColourMode::FollowWindows;
+}
+
 }  // namespace
+
+URect FramePlacement(const URect& stored) {
+  const TScreenRect screen = StoredToScreen(ToScreen(stored), Monitors());
+  return ToURect(screen.IsEmpty() ? FirstWindowRect(WorkAreaAtMouse()) : screen);
+}
+
+URect StoredPlacement(const URect& screen) {
+  if (screen == URect{}) return screen;
+  return ToURect(ScreenToStored(ToScreen(screen), Monitors()));
+}
 
 UINT VelTimerMessage() {
   static const UINT message = RegisterWindowMessageA("VelTimerMessage");
@@ -21,6 +49,26 @@ TVelFrame::TVelFrame(TWindow* parent, const char* title)
   // Registered before any window exists, so the number is the same for the
   // whole run.
   VelTimerMessage();
+  // The settings are loaded: every window opens in the colours chosen.
+  Theme().SetMode(ColourModeOf(EditorConfig.Colours));
+}
+
+bool TVelFrame::EvCommand(unsigned id) {
+  if (id < CM_COLOURS_WINDOWS || id > CM_COLOURS_DARK) return TDecoratedFrame::EvCommand(id);
+  EditorConfig.Colours = static_cast<std::int32_t>(id - CM_COLOURS_WINDOWS);
+  Theme().SetMode(ColourModeOf(EditorConfig.Colours));
+  FollowColoursEverywhere();
+  return true;
+}
+
+bool TVelFrame::EvCommandEnable(TCommandEnabler& enabler) {
+  const unsigned id = enabler.GetId();
+  if (id < CM_COLOURS_WINDOWS || id > CM_COLOURS_DARK)
+    return TDecoratedFrame::EvCommandEnable(enabler);
+  enabler.Enable(true);
+  const bool chosen = EditorConfig.Colours == static_cast<std::int32_t>(id - CM_COLOURS_WINDOWS);
+  enabler.SetCheck(chosen ? TCommandEnabler::Checked : TCommandEnabler::Unchecked);
+  return true;
 }
 
 TVelFrame::~TVelFrame() {
@@ -98,6 +146,7 @@ void TVelFrame::SetModifiedText(const std::string& text) {
 
 void TVelFrame::SetupWindow() {
   TDecoratedFrame::SetupWindow();
+  CentreMessageBoxesOver(Handle);
   Schedule.Start(sys::Now(), EditorConfig.SavePeriod);
   Timer = std::make_unique<TMsgTimer>(TimerPeriod, this, VelTimerMessage());
   Timer->Start();
@@ -108,6 +157,7 @@ void TVelFrame::CleanupWindow() {
   if (ProgramIndicators == this) ProgramIndicators = nullptr;
   PositionGadget = EncryptionGadget = ReadOnlyGadget = ModifiedGadget = nullptr;
   Timer.reset();
+  CentreMessageBoxesOver(nullptr);
   TDecoratedFrame::CleanupWindow();
 }
 
@@ -117,8 +167,6 @@ bool TVelFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     result = 1;
     return true;
   }
-  if (message == WM_SETTINGCHANGE && SettingsHandler)
-    SettingsHandler(reinterpret_cast<const char*>(lParam));
   if (Help) {
     switch (message) {
       case WM_COMMAND:
@@ -150,6 +198,11 @@ bool TVelFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     }
   }
   return TDecoratedFrame::HandleMessage(message, wParam, lParam, result);
+}
+
+bool TVelFrame::EvSettingChange(unsigned /*action*/, const char* section) {
+  if (SettingsHandler) SettingsHandler(section);
+  return false;  // the default procedure sees it too
 }
 
 void TVelFrame::TimerMessage() {

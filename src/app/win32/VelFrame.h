@@ -1,8 +1,10 @@
 // TVelFrame: the main window. A decorated frame with the tool bar at the top,
 // the status bar at the bottom and the open document's view as its client.
 // It shows the document's name in its caption, remembers its normal-state
-// rectangle in the settings, drives autosave from its 15-second timer and
-// carries the view's status indicators into the status bar.
+// rectangle in the settings, drives autosave from its 15-second timer,
+// carries the view's status indicators into the status bar, keeps the
+// program's colours (the Colours commands and their setting) and centres
+// the program's message boxes over itself.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "app/FrameClock.h"
+#include "config/Rect.h"
 #include "platform/win32/Frame.h"
 #include "platform/win32/Gadgets.h"
 #include "view/Indicators.h"
@@ -19,6 +22,14 @@ class TMsgTimer;
 
 // The registered message the frame's timer posts to it ("VelTimerMessage").
 UINT VelTimerMessage();
+
+// Where the main window opens: the stored rectangle (pixels at 96 dots per
+// inch) scaled for the monitor it comes back on, or, when there is none or
+// it lies on no monitor, two thirds of the work area of the monitor the
+// mouse is on, in its middle. In screen pixels.
+URect FramePlacement(const URect& stored);
+// The main window's screen rectangle as it is stored.
+URect StoredPlacement(const URect& screen);
 
 class TVelFrame : public TDecoratedFrame, public TIndicators {
 public:
@@ -67,6 +78,11 @@ public:
   // tool bar) and the idle time of its menus; none until set.
   void SetHelp(TAppHelp* help) { Help = help; }
 
+  // The Colours commands: follow Windows, light, dark. They set the
+  // setting and bring every window of the program to the colours.
+  bool EvCommand(unsigned id) override;
+  bool EvCommandEnable(TCommandEnabler& enabler) override;
+
   // The view's indicators.
   void SetPositionText(const std::string& text) override;
   void SetEncryptionText(const std::string& text) override;
@@ -77,6 +93,7 @@ protected:
   void SetupWindow() override;
   void CleanupWindow() override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool EvSettingChange(unsigned action, const char* section) override;
   bool EvMove(int x, int y) override;
   bool EvSize(unsigned sizeType, int width, int height) override;
   bool EvDropFiles(HDROP drop) override;

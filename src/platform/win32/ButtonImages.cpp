@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Scaling.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -98,15 +99,15 @@ TPicture Resized(const TPicture& source, SIZE size) {
   return target;
 }
 
-// The same picture as a disabled button shows it: in light greys, as
-// transparent as before.
+// The same picture as a disabled button shows it: grey, and half as
+// opaque, so that it recedes on light and dark bars alike.
 TPicture Greyed(const TPicture& picture) {
   TPicture grey = picture;
   for (DWORD& pixel : grey.Pixels) {
     const DWORD luminance =
         (((pixel >> 16) & 0xFF) * 30 + ((pixel >> 8) & 0xFF) * 59 + (pixel & 0xFF) * 11) / 100;
-    const DWORD level = 128 + luminance / 3;
-    pixel = (pixel & 0xFF000000u) | (level << 16) | (level << 8) | level;
+    const DWORD alpha = (pixel >> 24) / 2;
+    pixel = (alpha << 24) | (luminance << 16) | (luminance << 8) | luminance;
   }
   return grey;
 }
@@ -120,40 +121,23 @@ HBITMAP MakeBitmap(const TPicture& picture) {
   return bitmap;
 }
 
-HBITMAP LoadButtonBitmap(unsigned id, int size) {
-  const std::string name = "BUTTON_" + std::to_string(id) + "_" + std::to_string(size);
+HBITMAP LoadButtonBitmap(unsigned id, int size, bool dark) {
+  std::string name = "BUTTON_" + std::to_string(id) + "_" + std::to_string(size);
+  if (dark) name += "_DARK";
+  const bool numbered = size == 16 && !dark;
   return static_cast<HBITMAP>(::LoadImageA(GetModuleInstance(),
-                                           size == 16 ? MAKEINTRESOURCEA(id) : name.c_str(),
+                                           numbered ? MAKEINTRESOURCEA(id) : name.c_str(),
                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 }  // namespace
 
-int ToolBarImageSize(unsigned dpi) {
-  if (dpi >= 168) return 32;
-  if (dpi >= 120) return 24;
-  return 16;
-}
-
-unsigned WindowDpi(HWND window) {
-  // Looked up at run time: older systems do not have it.
-  using TGetDpiForWindow = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
-  if (getDpiForWindow && window) {
-    if (const UINT dpi = getDpiForWindow(window)) return dpi;
-  }
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-  ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
-}
-
-int AddButtonImage(HIMAGELIST images, HIMAGELIST disabledImages, unsigned id, int size) {
-  // The drawing for this size; failing that the 16-pixel one resized, and
-  // failing that a transparent picture, so that indexes stay in step.
-  HBITMAP loaded = LoadButtonBitmap(id, size);
-  if (!loaded && size != 16) loaded = LoadButtonBitmap(id, 16);
+int AddButtonImage(HIMAGELIST images, HIMAGELIST disabledImages, unsigned id, int size, bool dark) {
+  // The drawing for this size or the next larger, dark or light; failing
+  // both a transparent picture, so that indexes stay in step.
+  const int drawn = DrawnPictureSizeFor(size);
+  HBITMAP loaded = dark ? LoadButtonBitmap(id, drawn, true) : nullptr;
+  if (!loaded) loaded = LoadButtonBitmap(id, drawn, false);
   const SIZE wanted{size, size};
   TPicture picture;
   if (loaded) {

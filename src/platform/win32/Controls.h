@@ -17,8 +17,18 @@ enum class TTransferDirection {
   GetData,  // control to field
 };
 
+// The colours a control paints in under the dark scheme: answers WM_CTLCOLOR*
+// for it (text and background colours into dc, the background's brush).
+// False under the light and high-contrast schemes, where the system's own
+// colours apply.
+bool ControlColours(HDC dc, HWND control, UINT message, HBRUSH& brush);
+// Draws a control's one-pixel border (WS_BORDER) in the divider colour of
+// the light and dark schemes, after the system has drawn the rest of its
+// frame (WM_NCPAINT); under high contrast the system's border stays.
+void PaintFlatBorder(HWND control);
+
 // What the standard controls share: an identifier, the two ways to come into
-// being and the window text.
+// being, the window text, and the program's colours.
 class TControl : public TWindow {
 public:
   // Created by code: a visible child with a tab stop at the given place.
@@ -33,6 +43,12 @@ public:
   std::string GetText() const;
   void SetText(const std::string& text);
   int GetTextLength() const;
+
+protected:
+  // The system's dark look where it has one (scroll bars, buttons).
+  void SetupWindow() override;
+  void ColoursChanged() override;
+  bool EvCtlColor(HDC dc, HWND control, UINT message, HBRUSH& brush) override;
 
 private:
   bool FromResource;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
+#include "platform/DialogTemplate.h"
 #include "platform/win32/Application.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/Theme.h"
 
 namespace {
 
@@ -31,9 +35,13 @@ void ShowDialogHelp(unsigned context) {
   if (context && DialogHelp()) DialogHelp()(context);
 }
 
-void CenterOverOwner(HWND window) {
-  HWND owner = ::GetWindow(window, GW_OWNER);
-  if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner)) return;
+namespace {
+
+bool Shown(HWND window) {
+  return window && ::IsWindowVisible(window) && !::IsIconic(window);
+}
+
+void CentreOver(HWND window, HWND owner) {
   RECT around;
   RECT own;
   if (!::GetWindowRect(owner, &around) || !::GetWindowRect(window, &own)) return;
@@ -50,6 +58,58 @@ void CenterOverOwner(HWND window) {
     y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
   }
   ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The message box's text is the static numbered 0xFFFF.
+constexpr int MessageBoxTextId = 0xFFFF;
+
+HWND MessageBoxHome = nullptr;
+HHOOK MessageBoxHook = nullptr;
+// The boxes centred already: where the user then moves one, it stays.
+std::vector<HWND> CentredBoxes;
+
+bool IsMessageBox(HWND window) {
+  char name[16] = "";
+  ::GetClassNameA(window, name, sizeof name);
+  return lstrcmpA(name, "#32770") == 0 && !TWindow::FromHandle(window) &&
+         ::GetDlgItem(window, MessageBoxTextId);
+}
+
+LRESULT CALLBACK CentreMessageBox(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    CentredBoxes.erase(std::remove_if(CentredBoxes.begin(), CentredBoxes.end(),
+                                      [](HWND window) { return !::IsWindow(window); }),
+                       CentredBoxes.end());
+    if (std::find(CentredBoxes.begin(), CentredBoxes.end(), box) == CentredBoxes.end() &&
+        IsMessageBox(box)) {
+      CentredBoxes.push_back(box);
+      HWND owner = ::GetWindow(box, GW_OWNER);
+      if (owner) owner = ::GetAncestor(owner, GA_ROOT);
+      const HWND over = Shown(owner) ? owner : MessageBoxHome;
+      if (Shown(over)) CentreOver(box, over);
+    }
+  }
+  return ::CallNextHookEx(MessageBoxHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+void CenterOverOwner(HWND window) {
+  HWND owner = ::GetWindow(window, GW_OWNER);
+  if (!Shown(owner)) return;
+  CentreOver(window, owner);
+}
+
+void CentreMessageBoxesOver(HWND mainWindow) {
+  MessageBoxHome = mainWindow;
+  if (mainWindow && !MessageBoxHook) {
+    MessageBoxHook = ::SetWindowsHookExA(WH_CBT, CentreMessageBox, nullptr, ::GetCurrentThreadId());
+  } else if (!mainWindow && MessageBoxHook) {
+    ::UnhookWindowsHookEx(MessageBoxHook);
+    MessageBoxHook = nullptr;
+    CentredBoxes.clear();
+  }
 }
 
 TDialog::TDialog(TWindow* parent, int resourceId)
@@ -89,9 +149,12 @@ int TDialog::Execute() {
   Modal = true;
   SetupFailed = false;
   Result = -1;
+  LoadInMessageFont();
+  const DLGTEMPLATE* dialogTemplate =
+      Rewritten.empty() ? Template : reinterpret_cast<const DLGTEMPLATE*>(Rewritten.data());
   const LPARAM self = reinterpret_cast<LPARAM>(this);
-  const INT_PTR result = Template
-                             ? ::DialogBoxIndirectParamA(GetModuleInstance(), Template,
+  const INT_PTR result = dialogTemplate
+                             ? ::DialogBoxIndirectParamA(GetModuleInstance(), dialogTemplate,
                                                          ParentHandle(), &TDialog::DialogProc, self)
                              : ::DialogBoxParamA(GetModuleInstance(), ResourceName, ParentHandle(),
                                                  &TDialog::DialogProc, self);
@@ -105,11 +168,15 @@ bool TDialog::Create() {
   Modal = false;
   SetupFailed = false;
   Result = 0;
+  LoadInMessageFont();
+  const DLGTEMPLATE* dialogTemplate =
+      Rewritten.empty() ? Template : reinterpret_cast<const DLGTEMPLATE*>(Rewritten.data());
   const LPARAM self = reinterpret_cast<LPARAM>(this);
-  HWND dialog = Template ? ::CreateDialogIndirectParamA(GetModuleInstance(), Template,
-                                                        ParentHandle(), &TDialog::DialogProc, self)
-                         : ::CreateDialogParamA(GetModuleInstance(), ResourceName, ParentHandle(),
-                                                &TDialog::DialogProc, self);
+  HWND dialog = dialogTemplate
+                    ? ::CreateDialogIndirectParamA(GetModuleInstance(), dialogTemplate,
+                                                   ParentHandle(), &TDialog::DialogProc, self)
+                    : ::CreateDialogParamA(GetModuleInstance(), ResourceName, ParentHandle(),
+                                           &TDialog::DialogProc, self);
   if (!dialog) return false;
   // A failed set-up was reported at the boundary; the half-filled dialog goes.
   if (SetupFailed) {
@@ -187,6 +254,7 @@ void TDialog::SetupWindow() {
   }
   TWindow::SetupWindow();
   if (HWND help = GetItem(IDHELP)) ::EnableWindow(help, HelpContext && DialogHelp());
+  FollowColours();
 }
 
 bool TDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -219,6 +287,20 @@ bool TDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 bool TDialog::EvClose() {
   CmCancel();
   return true;
+}
+
+bool TDialog::EvCtlColor(HDC dc, HWND control, UINT message, HBRUSH& brush) {
+  return ControlColours(dc, control, message, brush);
+}
+
+bool TDialog::EvDpiChanged(unsigned dpi, const RECT& /*suggested*/) {
+  TakeDpi(dpi);
+  return false;
+}
+
+void TDialog::ColoursChanged() {
+  for (HWND item = ::GetWindow(Handle, GW_CHILD); item; item = ::GetWindow(item, GW_HWNDNEXT))
+    Theme().ApplyControlLook(item);
 }
 
 LRESULT TDialog::DefaultProcessing(UINT, WPARAM, LPARAM) {
@@ -287,4 +369,31 @@ INT_PTR TDialog::ReceiveDialogMessage(HWND dialog, UINT message, WPARAM wParam, 
       if (::IsWindow(dialog)) ::SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
       return TRUE;
   }
+}
+
+void TDialog::LoadInMessageFont() {
+  Rewritten.clear();
+  if (Template || !ResourceName) return;
+  HINSTANCE instance = GetModuleInstance();
+  HRSRC resource = ::FindResourceA(instance, ResourceName, MAKEINTRESOURCEA(5));  // RT_DIALOG
+  HGLOBAL loaded = resource ? ::LoadResource(instance, resource) : nullptr;
+  const auto* bytes = static_cast<const std::uint8_t*>(loaded ? ::LockResource(loaded) : nullptr);
+  if (!bytes) return;
+  // The message font at the system's resolution; the dialog manager makes
+  // it for the dialog's own.
+  const LOGFONTA message = MessageLogFont(SystemDpi());
+  wchar_t face[LF_FACESIZE] = L"";
+  if (!message.lfFaceName[0] ||
+      !::MultiByteToWideChar(CP_ACP, 0, message.lfFaceName, -1, face, LF_FACESIZE))
+    return;
+  TDialogFont font;
+  const int height = message.lfHeight < 0 ? -message.lfHeight : message.lfHeight;
+  font.Points = ScaleBetween(height * 72, SystemDpi(), 1);
+  font.Weight = message.lfWeight ? message.lfWeight : FW_NORMAL;
+  font.Italic = message.lfItalic != 0;
+  font.Charset = message.lfCharSet;
+  for (const wchar_t* letter = face; *letter; ++letter) font.Face += static_cast<char16_t>(*letter);
+  const std::vector<std::uint16_t> words =
+      WithDialogFont(bytes, ::SizeofResource(instance, resource), font);
+  Rewritten.assign(words.begin(), words.end());
 }

@@ -18,6 +18,11 @@
 // not minimised owner. TDialog does it for every dialog as it opens; hook
 // procedures of the common dialogs call it themselves.
 void CenterOverOwner(HWND window);
+// From now on every message box of this thread opens centred over its owner
+// (over the window given where it has none, or one that is hidden), kept
+// whole on the monitor; the system would put it in the screen's middle.
+// Null stops it.
+void CentreMessageBoxesOver(HWND mainWindow);
 
 // What a dialog's Help button, and F1 inside a dialog, ask for: help on the
 // dialog by its help context. The application sets it; while none is set,
@@ -30,6 +35,9 @@ void SetDialogHelp(TDialogHelp help);
 bool HasDialogHelp();
 void ShowDialogHelp(unsigned context);
 
+// A dialog resource with a font (DS_SETFONT, DIALOGEX) opens in the
+// system's message font (Segoe UI 9 pt on Windows 10 and 11) instead of the
+// one it names, and in the program's colours.
 class TDialog : public TWindow {
 public:
   TDialog(TWindow* parent, int resourceId);
@@ -99,6 +107,12 @@ protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   // The close box cancels.
   bool EvClose() override;
+  bool EvCtlColor(HDC dc, HWND control, UINT message, HBRUSH& brush) override;
+  // The dialog manager lays a dialog out again for a new resolution (per
+  // monitor, version 2): the dialog only takes the resolution.
+  bool EvDpiChanged(unsigned dpi, const RECT& suggested) override;
+  // Every control gets the system's dark look where it has one.
+  void ColoursChanged() override;
   // A dialog's unhandled messages go back to the dialog manager.
   LRESULT DefaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -107,9 +121,14 @@ private:
   INT_PTR ReceiveDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   HWND ParentHandle() const;
 
+  // The resource's template with the message font in place of its own;
+  // empty when the resource has no font of its own to replace.
+  void LoadInMessageFont();
+
   const char* ResourceName;  // MAKEINTRESOURCE or a name
   std::string NameText;      // storage for a resource given by name
   const DLGTEMPLATE* Template = nullptr;
+  std::vector<WORD> Rewritten;
   bool Modal = false;
   bool SetupFailed = false;
   bool DefaultWanted = false;  // a handler asked for the dialog manager's processing

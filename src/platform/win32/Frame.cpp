@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/win32/Dpi.h"
 #include "platform/win32/Gadgets.h"
+#include "platform/win32/Theme.h"
 
 TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* client)
     : TWindow(parent, title), Client(client) {
@@ -39,13 +41,20 @@ bool TFrameWindow::SetAcceleratorTable(int resourceId) {
 }
 
 bool TFrameWindow::SetIcon(int resourceId) {
+  IconId = resourceId;
+  return LoadIcons();
+}
+
+bool TFrameWindow::LoadIcons() {
   HINSTANCE instance = GetModuleInstance();
-  HICON big = static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(resourceId), IMAGE_ICON,
-                                              ::GetSystemMetrics(SM_CXICON),
-                                              ::GetSystemMetrics(SM_CYICON), 0));
-  HICON small = static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(resourceId), IMAGE_ICON,
-                                                ::GetSystemMetrics(SM_CXSMICON),
-                                                ::GetSystemMetrics(SM_CYSMICON), 0));
+  const unsigned dpi = GetDpi();
+  auto load = [&](int width, int height) {
+    return static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(IconId), IMAGE_ICON,
+                                           SystemMetricForDpi(width, dpi),
+                                           SystemMetricForDpi(height, dpi), 0));
+  };
+  HICON big = load(SM_CXICON, SM_CYICON);
+  HICON small = load(SM_CXSMICON, SM_CYSMICON);
   if (!big && !small) return false;
   if (Handle) {
     ::SendMessageA(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
@@ -103,10 +112,26 @@ void TFrameWindow::Layout() {
 void TFrameWindow::SetupWindow() {
   TWindow::SetupWindow();
   if (Menu) MenuAttached = ::SetMenu(Handle, Menu) != FALSE;
+  // The icons were loaded before the frame knew its monitor.
+  if (IconId && GetDpi() != SystemDpi()) LoadIcons();
   if (BigIcon) ::SendMessageA(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(BigIcon));
   if (SmallIcon)
     ::SendMessageA(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(SmallIcon));
+  FollowColours();
   Layout();
+}
+
+bool TFrameWindow::EvEraseBkgnd(HDC dc) {
+  const RECT client = GetClientRect();
+  ::FillRect(dc, &client, Theme().Brush(Theme().GetPalette().Face));
+  return true;
+}
+
+bool TFrameWindow::EvDpiChanged(unsigned dpi, const RECT& suggested) {
+  TWindow::EvDpiChanged(dpi, suggested);
+  if (IconId) LoadIcons();
+  Layout();
+  return true;
 }
 
 bool TFrameWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -216,6 +241,22 @@ RECT TDecoratedFrame::ClientArea() {
 
 void TDecoratedFrame::Layout() {
   if (!Handle) return;
+  if (LayingOut) {
+    LayoutAgain = true;
+    return;
+  }
+  LayingOut = true;
+  // A bar that wraps to another height asks again; twice more is plenty.
+  for (int pass = 0; pass < 3; ++pass) {
+    LayoutAgain = false;
+    PlaceBars();
+    TFrameWindow::Layout();
+    if (!LayoutAgain) break;
+  }
+  LayingOut = false;
+}
+
+void TDecoratedFrame::PlaceBars() {
   ForgetDeletedBars();
   // Bars owned but taken out of the layout stay hidden (they were created
   // visible with the frame).
@@ -227,16 +268,16 @@ void TDecoratedFrame::Layout() {
   int bottom = client.bottom;
   for (const TBarSlot& slot : Bars) {
     if (!slot.Bar->GetHandle()) continue;
-    int height = HeightOf(*slot.Bar);
+    const int height = HeightOf(*slot.Bar);
     if (slot.Location == Top) {
       slot.Bar->Move(0, top, width, height);
-      top += height;
+      // At its new width a tool bar may wrap to another height.
+      top += HeightOf(*slot.Bar);
     } else {
-      bottom -= height;
-      slot.Bar->Move(0, bottom, width, height);
+      slot.Bar->Move(0, bottom - height, width, height);
+      bottom -= HeightOf(*slot.Bar);
     }
   }
-  TFrameWindow::Layout();
 }
 
 bool TDecoratedFrame::IdleAction(long idleCount) {
@@ -284,6 +325,8 @@ void TDecoratedFrame::ShowHintText(const std::string& text) {
     SavedStatusText = bar->GetText();
     HintShown = true;
   }
+  // The hint takes the whole bar, so that it is read to its end.
+  bar->SetHintMode(true);
   bar->SetText(text);
   if (bar->GetHandle()) bar->UpdateWindow();
 }
@@ -291,7 +334,10 @@ void TDecoratedFrame::ShowHintText(const std::string& text) {
 void TDecoratedFrame::RestoreHint() {
   if (!HintShown) return;
   HintShown = false;
-  if (TStatusBar* bar = GetStatusBar()) bar->SetText(SavedStatusText);
+  if (TStatusBar* bar = GetStatusBar()) {
+    bar->SetHintMode(false);
+    bar->SetText(SavedStatusText);
+  }
 }
 
 bool TDecoratedFrame::EvMenuSelect(unsigned item, unsigned flags, HMENU menu) {

@@ -1,5 +1,6 @@
 // Frames: TFrameWindow is a top-level window with a menu, accelerators, an
-// icon and one client window that fills it; TDecoratedFrame adds bars along
+// icon and one client window that fills it, in the program's colours and at
+// the resolution of the monitor it is on; TDecoratedFrame adds bars along
 // its top and bottom edges and shows the hint of the highlighted menu item in
 // its status bar.
 #pragma once
@@ -46,14 +47,21 @@ protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool EvSize(unsigned sizeType, int width, int height) override;
   bool EvSetFocus(HWND lostFocus) override;
+  // What the client and the bars leave, in the face colour.
+  bool EvEraseBkgnd(HDC dc) override;
+  // The icons of the new resolution, then the base's move and a layout.
+  bool EvDpiChanged(unsigned dpi, const RECT& suggested) override;
   // The client's rectangle inside the frame's client area.
   virtual RECT ClientArea();
 
 private:
+  // The icons at the sizes of the frame's resolution.
+  bool LoadIcons();
   TWindow* Client;
   HMENU Menu = nullptr;
   bool MenuAttached = false;
   HACCEL Accelerators = nullptr;
+  int IconId = 0;
   HICON BigIcon = nullptr;
   HICON SmallIcon = nullptr;
   // The focus to give back when the frame is activated again.
@@ -109,6 +117,7 @@ protected:
   RECT ClientArea() override;
 
 private:
+  void PlaceBars();
   void Adopt(std::unique_ptr<TWindow> bar);
   // Drops bars whose objects were deleted while inserted.
   void ForgetDeletedBars();
@@ -122,4 +131,7 @@ private:
   THintLoader HintLoader;
   bool HintShown = false;
   std::string SavedStatusText;
+  // A bar that changes its height while it is placed lays the frame out again.
+  bool LayingOut = false;
+  bool LayoutAgain = false;
 };

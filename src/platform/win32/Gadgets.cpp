@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "platform/win32/ButtonImages.h"
+#include "platform/win32/Controls.h"
+#include "platform/win32/Dpi.h"
 #include "platform/win32/Frame.h"
+#include "platform/win32/Theme.h"
 
 namespace {
 
 constexpr int ToolBarControlId = 1;
-constexpr int GadgetSpacing = 2;
-constexpr int GadgetMargin = 3;  // inside a gadget's border
+constexpr int FieldMargin = 3;  // inside a text field's border, at 96 dots per inch
+// Around a button's picture, at 96 dots per inch.
+constexpr int ButtonPaddingX = 7;
+constexpr int ButtonPaddingY = 6;
 
 class TButtonEnabler : public TCommandEnabler {
 public:
@@ -48,6 +53,7 @@ TControlBar::~TControlBar() {
   PointerWatch.reset();
   if (Images) ImageList_Destroy(Images);
   if (DisabledImages) ImageList_Destroy(DisabledImages);
+  if (FieldFont) ::DeleteObject(FieldFont);
 }
 
 void TControlBar::GetWindowClass(WNDCLASSA& windowClass) const {
@@ -111,31 +117,56 @@ void TControlBar::SetupWindow() {
   TWindow::SetupWindow();
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
   ::InitCommonControlsEx(&controls);
-
-  const int size = ToolBarImageSize(WindowDpi(Handle));
-  ImageSize = SIZE{size, size};
-  if (Images) ImageList_Destroy(Images);
-  if (DisabledImages) ImageList_Destroy(DisabledImages);
-  Images = ImageList_Create(size, size, ILC_COLOR32, 16, 4);
-  DisabledImages = ImageList_Create(size, size, ILC_COLOR32, 16, 4);
-
   RECT client = GetClientRect();
-  ToolBar = ::CreateWindowExA(
-      0, TOOLBARCLASSNAMEA, nullptr,
-      WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NOPARENTALIGN,
-      0, 1, client.right, client.bottom, Handle,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(ToolBarControlId)), GetModuleInstance(),
-      nullptr);
+  // Transparent: the bar paints the background, in the program's colours.
+  ToolBar = ::CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
+                              WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TRANSPARENT |
+                                  TBSTYLE_TOOLTIPS | TBSTYLE_WRAPABLE | CCS_NODIVIDER |
+                                  CCS_NOPARENTALIGN | CCS_NORESIZE,
+                              0, 1, client.right, client.bottom, Handle,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(ToolBarControlId)),
+                              GetModuleInstance(), nullptr);
   if (!ToolBar) throw std::runtime_error("The tool bar could not be created.");
   ::SendMessageA(ToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  ::SendMessageA(ToolBar, TB_SETBITMAPSIZE, 0, MAKELONG(ImageSize.cx, ImageSize.cy));
-  ::SendMessageA(ToolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images));
-  ::SendMessageA(ToolBar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(DisabledImages));
-  for (TItem& item : Items) AddToControl(item);
-  EnableTooltips(ShowTooltips);
-  FitHeight();
+  // Before the fields exist: they ask the control for their colours.
   PointerWatch = std::make_unique<TPointerWatch>(*this);
   PointerWatch->Attach(ToolBar);
+  Rebuild();
+  EnableTooltips(ShowTooltips);
+  if (Theme().IsDark())
+    Theme().ApplyControlLook(reinterpret_cast<HWND>(::SendMessageA(ToolBar, TB_GETTOOLTIPS, 0, 0)));
+}
+
+void TControlBar::Rebuild() {
+  if (!ToolBar) return;
+  const int size = PictureSizeFor(GetDpi());
+  ImageSize = SIZE{size, size};
+  while (::SendMessageA(ToolBar, TB_BUTTONCOUNT, 0, 0) > 0)
+    ::SendMessageA(ToolBar, TB_DELETEBUTTON, 0, 0);
+  for (TItem& item : Items) {
+    if (item.Field) ::DestroyWindow(item.Field);
+    item.Field = nullptr;
+  }
+  HIMAGELIST oldImages = Images;
+  HIMAGELIST oldDisabled = DisabledImages;
+  Images = ImageList_Create(size, size, ILC_COLOR32, 16, 4);
+  DisabledImages = ImageList_Create(size, size, ILC_COLOR32, 16, 4);
+  ::SendMessageA(ToolBar, TB_SETBITMAPSIZE, 0, MAKELONG(size, size));
+  ::SendMessageA(ToolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images));
+  ::SendMessageA(ToolBar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(DisabledImages));
+  if (oldImages) ImageList_Destroy(oldImages);
+  if (oldDisabled) ImageList_Destroy(oldDisabled);
+  ::SendMessageA(ToolBar, TB_SETPADDING, 0,
+                 MAKELPARAM(Scaled(ButtonPaddingX), Scaled(ButtonPaddingY)));
+  ::SendMessageA(ToolBar, TB_SETBUTTONSIZE, 0,
+                 MAKELONG(size + Scaled(ButtonPaddingX), size + Scaled(ButtonPaddingY)));
+
+  HFONT oldFont = FieldFont;
+  const LOGFONTA font = MessageLogFont(GetDpi());
+  FieldFont = ::CreateFontIndirectA(&font);
+  for (TItem& item : Items) AddToControl(item);
+  if (oldFont) ::DeleteObject(oldFont);
+  FitHeight();
 }
 
 TControlBar::TPointerWatch::TPointerWatch(TControlBar& bar) : TWindow(&bar), Bar(bar) {
@@ -158,6 +189,10 @@ bool TControlBar::TPointerWatch::HandleMessage(UINT message, WPARAM wParam, LPAR
     Bar.PointerLeft();
   }
   return TWindow::HandleMessage(message, wParam, lParam, result);
+}
+
+bool TControlBar::TPointerWatch::EvCtlColor(HDC dc, HWND control, UINT message, HBRUSH& brush) {
+  return ControlColours(dc, control, message, brush);
 }
 
 void TControlBar::PointerAt(POINT point) {
@@ -183,7 +218,10 @@ void TControlBar::PointerLeft() {
 }
 
 int TControlBar::AddImage(unsigned id) {
-  return AddButtonImage(Images, DisabledImages, id, ImageSize.cx);
+  // The pictures for a dark bar wherever the bar's face is dark, high
+  // contrast included.
+  const bool dark = IsDarkColour(Theme().GetPalette().Face);
+  return AddButtonImage(Images, DisabledImages, id, ImageSize.cx, dark);
 }
 
 void TControlBar::AddToControl(TItem& item) {
@@ -198,7 +236,7 @@ void TControlBar::AddToControl(TItem& item) {
     button.fsState = item.Enabled ? TBSTATE_ENABLED : 0;
     button.fsStyle = BTNS_BUTTON;
   } else {
-    button.iBitmap = item.Width;
+    button.iBitmap = Scaled(item.Width);
     button.fsStyle = BTNS_SEP;
   }
   ::SendMessageA(ToolBar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
@@ -206,40 +244,73 @@ void TControlBar::AddToControl(TItem& item) {
 
 // A separator as wide as the field, with the static laid over it.
 void TControlBar::AddField(TItem& item) {
-  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(ToolBar, WM_GETFONT, 0, 0));
-  if (!font) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   HDC dc = ::GetDC(ToolBar);
-  HGDIOBJ previous = ::SelectObject(dc, font);
+  HGDIOBJ previous = ::SelectObject(dc, FieldFont);
   TEXTMETRICA metrics{};
   ::GetTextMetricsA(dc, &metrics);
   ::SelectObject(dc, previous);
   ::ReleaseDC(ToolBar, dc);
-  item.Width = metrics.tmAveCharWidth * item.FieldChars + 2 * GadgetMargin + 2;
+  const int width = metrics.tmAveCharWidth * item.FieldChars + 2 * Scaled(FieldMargin) + 2;
+  item.Width = ScaleFromDpi(width, GetDpi());
 
   TBBUTTON button{};
-  button.iBitmap = item.Width;
+  button.iBitmap = width;
   button.fsStyle = BTNS_SEP;
   ::SendMessageA(ToolBar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
-  const int index = static_cast<int>(::SendMessageA(ToolBar, TB_BUTTONCOUNT, 0, 0)) - 1;
-  RECT place{};
-  ::SendMessageA(ToolBar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&place));
-  const int height = metrics.tmHeight + 2 * GadgetMargin;
-  const int top = std::max<int>(0, (place.bottom + place.top - height) / 2);
   item.Field = ::CreateWindowExA(
       0, "STATIC", item.FieldText.c_str(),
-      WS_CHILD | WS_VISIBLE | SS_SUNKEN | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, place.left, top,
-      item.Width, height, ToolBar, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.FieldId)),
-      GetModuleInstance(), nullptr);
-  if (item.Field) ::SendMessageA(item.Field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      WS_CHILD | WS_VISIBLE | SS_SUNKEN | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0, width,
+      metrics.tmHeight + 2 * Scaled(FieldMargin), ToolBar,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.FieldId)), GetModuleInstance(), nullptr);
+  if (item.Field)
+    ::SendMessageA(item.Field, WM_SETFONT, reinterpret_cast<WPARAM>(FieldFont), FALSE);
+  PlaceFields();
+}
+
+// Each field over its separator, wherever the wrapping has put it.
+void TControlBar::PlaceFields() {
+  int index = 0;
+  for (const TItem& item : Items) {
+    if (item.Field) {
+      RECT place{};
+      ::SendMessageA(ToolBar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&place));
+      RECT field{};
+      ::GetWindowRect(item.Field, &field);
+      const int height = field.bottom - field.top;
+      const int top = std::max<int>(0, (place.bottom + place.top - height) / 2);
+      ::SetWindowPos(item.Field, nullptr, place.left, top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ++index;
+  }
+}
+
+int TControlBar::GetRows() const {
+  return ToolBar ? static_cast<int>(::SendMessageA(ToolBar, TB_GETROWS, 0, 0)) : 0;
 }
 
 void TControlBar::FitHeight() {
-  if (!ToolBar) return;
+  if (!ToolBar || Fitting) return;
+  Fitting = true;
+  const RECT client = GetClientRect();
+  // The control wraps its buttons at its width; its height then follows the
+  // lowest button.
+  ::SetWindowPos(ToolBar, nullptr, 0, 1, client.right, std::max<int>(1, client.bottom - 1),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   ::SendMessageA(ToolBar, TB_AUTOSIZE, 0, 0);
-  RECT toolBar;
-  ::GetWindowRect(ToolBar, &toolBar);
-  int height = toolBar.bottom - toolBar.top + 2;
+  int lowest = 0;
+  const int count = static_cast<int>(::SendMessageA(ToolBar, TB_BUTTONCOUNT, 0, 0));
+  for (int index = 0; index < count; ++index) {
+    RECT item{};
+    if (::SendMessageA(ToolBar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)))
+      lowest = std::max<int>(lowest, item.bottom);
+  }
+  if (lowest == 0) lowest = ImageSize.cy + Scaled(ButtonPaddingY);
+  ::SetWindowPos(ToolBar, nullptr, 0, 1, client.right, lowest, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceFields();
+  const int height = lowest + 2;
   RECT own = GetWindowRect();
+  Fitting = false;
   if (own.bottom - own.top != height) {
     ::SetWindowPos(Handle, nullptr, 0, 0, own.right - own.left, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -247,14 +318,33 @@ void TControlBar::FitHeight() {
   }
 }
 
-bool TControlBar::EvSize(unsigned /*sizeType*/, int width, int /*height*/) {
-  if (ToolBar) {
-    RECT toolBar;
-    ::GetWindowRect(ToolBar, &toolBar);
-    ::SetWindowPos(ToolBar, nullptr, 0, 1, width, toolBar.bottom - toolBar.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+bool TControlBar::EvSize(unsigned /*sizeType*/, int /*width*/, int /*height*/) {
+  FitHeight();
   return false;
+}
+
+bool TControlBar::EvEraseBkgnd(HDC dc) {
+  const RECT client = GetClientRect();
+  ::FillRect(dc, &client, Theme().Brush(Theme().GetPalette().Face));
+  return true;
+}
+
+bool TControlBar::EvCtlColor(HDC dc, HWND control, UINT message, HBRUSH& brush) {
+  return ControlColours(dc, control, message, brush);
+}
+
+void TControlBar::DpiChanged(unsigned /*dpi*/) {
+  Rebuild();
+}
+
+void TControlBar::ColoursChanged() {
+  if (ToolBar) {
+    // The tooltips' look; the system draws them dark where it can.
+    Theme().ApplyControlLook(reinterpret_cast<HWND>(::SendMessageA(ToolBar, TB_GETTOOLTIPS, 0, 0)));
+  }
+  Rebuild();
+  Invalidate();
+  if (ToolBar) ::InvalidateRect(ToolBar, nullptr, TRUE);
 }
 
 TDecoratedFrame* TControlBar::Frame() const {
@@ -299,6 +389,10 @@ bool TControlBar::EvChildNotify(unsigned id, unsigned /*code*/, HWND control) {
 }
 
 bool TControlBar::EvNotify(unsigned /*id*/, NMHDR& header, LRESULT& result) {
+  if (header.code == NM_CUSTOMDRAW && header.hwndFrom == ToolBar) {
+    result = CustomDraw(reinterpret_cast<NMTBCUSTOMDRAW&>(header));
+    return true;
+  }
   if (header.code == TTN_GETDISPINFOA || header.code == TTN_GETDISPINFOW) {
     TDecoratedFrame* frame = Frame();
     TooltipText = (ShowTooltips && frame) ? TDecoratedFrame::TooltipPart(frame->GetCommandText(
@@ -322,190 +416,30 @@ bool TControlBar::EvNotify(unsigned /*id*/, NMHDR& header, LRESULT& result) {
   return false;
 }
 
-TTextGadget::TTextGadget(int widthInChars, TAlign align, bool recessed)
-    : WidthInChars(widthInChars), Align(align), Recessed(recessed) {}
-
-void TTextGadget::SetText(const std::string& text) {
-  if (text == Text) return;
-  Text = text;
-  if (Bar) Bar->InvalidateGadget(*this);
-}
-
-TStatusBar::TStatusBar(TWindow* parent, bool recessed, unsigned modeIndicators)
-    : TWindow(parent), Message(0, TTextGadget::Left, recessed), Recessed(recessed) {
-  Attr.Style |= WS_CLIPSIBLINGS;
-  Attr.H = 22;
-  Message.Bar = this;
-  if (modeIndicators & CapsLock) {
-    CapsGadget = std::make_unique<TTextGadget>(4, TTextGadget::Center, recessed);
-    CapsGadget->Bar = this;
+LRESULT TControlBar::CustomDraw(NMTBCUSTOMDRAW& draw) {
+  // Light and high contrast: the system's own look.
+  if (!Theme().IsDark()) return CDRF_DODEFAULT;
+  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  const TPalette& palette = Theme().GetPalette();
+  const UINT state = draw.nmcd.uItemState;
+  const bool pressed = (state & (CDIS_SELECTED | CDIS_CHECKED)) != 0;
+  const bool hot = (state & CDIS_HOT) != 0 && (state & CDIS_DISABLED) == 0;
+  if (pressed || hot) {
+    HBRUSH brush = Theme().Brush(pressed ? palette.Pressed : palette.Hot);
+    HGDIOBJ oldBrush = ::SelectObject(draw.nmcd.hdc, brush);
+    HGDIOBJ oldPen = ::SelectObject(draw.nmcd.hdc, ::GetStockObject(NULL_PEN));
+    const RECT& rect = draw.nmcd.rc;
+    const int corner = Scaled(6);
+    ::RoundRect(draw.nmcd.hdc, rect.left, rect.top, rect.right + 1, rect.bottom + 1, corner,
+                corner);
+    ::SelectObject(draw.nmcd.hdc, oldPen);
+    ::SelectObject(draw.nmcd.hdc, oldBrush);
   }
-  if (modeIndicators & NumLock) {
-    NumGadget = std::make_unique<TTextGadget>(3, TTextGadget::Center, recessed);
-    NumGadget->Bar = this;
-  }
-}
-
-TStatusBar::~TStatusBar() {
-  Destroy();
-  if (Font) ::DeleteObject(Font);
-}
-
-void TStatusBar::GetWindowClass(WNDCLASSA& windowClass) const {
-  TWindow::GetWindowClass(windowClass);
-  windowClass.style = CS_HREDRAW;
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-}
-
-TTextGadget& TStatusBar::Insert(std::unique_ptr<TTextGadget> gadget) {
-  gadget->Bar = this;
-  Gadgets.push_back(std::move(gadget));
-  PositionGadgets();
-  return *Gadgets.back();
-}
-
-bool TStatusBar::GetModeIndicator(TModeIndicator indicator) const {
-  const TTextGadget* gadget = indicator == CapsLock ? CapsGadget.get() : NumGadget.get();
-  return gadget && !gadget->GetText().empty();
-}
-
-void TStatusBar::UpdateModeIndicators() {
-  if (CapsGadget) CapsGadget->SetText((::GetKeyState(VK_CAPITAL) & 1) ? "CAPS" : "");
-  if (NumGadget) NumGadget->SetText((::GetKeyState(VK_NUMLOCK) & 1) ? "NUM" : "");
-}
-
-bool TStatusBar::IdleAction(long idleCount) {
-  if (idleCount == 0) UpdateModeIndicators();
-  return false;
-}
-
-void TStatusBar::SetupWindow() {
-  TWindow::SetupWindow();
-  NONCLIENTMETRICSA metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-    Font = ::CreateFontIndirectA(&metrics.lfStatusFont);
-  HDC dc = ::GetDC(Handle);
-  HGDIOBJ old = ::SelectObject(dc, Font ? Font : ::GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICA text;
-  ::GetTextMetricsA(dc, &text);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(Handle, dc);
-  CharWidth = text.tmAveCharWidth;
-  int height = text.tmHeight + 2 * (GadgetSpacing + GadgetMargin) + 2;
-  RECT own = GetWindowRect();
-  ::SetWindowPos(Handle, nullptr, 0, 0, own.right - own.left, height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  UpdateModeIndicators();
-  PositionGadgets();
-}
-
-int TStatusBar::GadgetWidth(HDC dc, const TTextGadget& gadget) const {
-  const char* label = &gadget == CapsGadget.get()  ? "CAPS"
-                      : &gadget == NumGadget.get() ? "NUM"
-                                                   : nullptr;
-  // One character to spare: capitals are wider than the average character.
-  int textWidth = (gadget.GetWidthInChars() + 1) * CharWidth;
-  if (label) {
-    SIZE extent{0, 0};
-    ::GetTextExtentPoint32A(dc, label, static_cast<int>(strlen(label)), &extent);
-    textWidth = extent.cx;
-  }
-  return textWidth + 2 * GadgetMargin;
-}
-
-void TStatusBar::PositionGadgets() {
-  if (!Handle) return;
-  RECT client = GetClientRect();
-  int top = client.top + GadgetSpacing + 1;
-  int bottom = client.bottom - GadgetSpacing;
-  HDC dc = ::GetDC(Handle);
-  HGDIOBJ old = ::SelectObject(dc, Font ? Font : ::GetStockObject(DEFAULT_GUI_FONT));
-  std::vector<TTextGadget*> rightToLeft;
-  for (auto it = Gadgets.rbegin(); it != Gadgets.rend(); ++it) rightToLeft.push_back(it->get());
-  if (NumGadget) rightToLeft.push_back(NumGadget.get());
-  if (CapsGadget) rightToLeft.push_back(CapsGadget.get());
-  int right = client.right - GadgetSpacing;
-  for (TTextGadget* gadget : rightToLeft) {
-    int width = GadgetWidth(dc, *gadget);
-    gadget->Bounds = RECT{right - width, top, right, bottom};
-    right -= width + GadgetSpacing;
-  }
-  Message.Bounds =
-      RECT{client.left + GadgetSpacing, top, std::max<LONG>(right, client.left), bottom};
-  ::SelectObject(dc, old);
-  ::ReleaseDC(Handle, dc);
-  Invalidate();
-}
-
-void TStatusBar::InvalidateGadget(const TTextGadget& gadget) {
-  if (Handle) ::InvalidateRect(Handle, &gadget.Bounds, TRUE);
-}
-
-bool TStatusBar::EvSize(unsigned /*sizeType*/, int /*width*/, int /*height*/) {
-  PositionGadgets();
-  return false;
-}
-
-const TTextGadget* TStatusBar::GadgetAt(size_t index) const {
-  std::vector<const TTextGadget*> all{&Message};
-  if (CapsGadget) all.push_back(CapsGadget.get());
-  if (NumGadget) all.push_back(NumGadget.get());
-  for (const auto& gadget : Gadgets) all.push_back(gadget.get());
-  return index < all.size() ? all[index] : nullptr;
-}
-
-bool TStatusBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (message) {
-    case SB_GETPARTS: {
-      size_t count = 1 + (CapsGadget ? 1 : 0) + (NumGadget ? 1 : 0) + Gadgets.size();
-      int* edges = reinterpret_cast<int*>(lParam);
-      for (size_t i = 0; edges && i < count && i < wParam; ++i)
-        edges[i] = GadgetAt(i)->GetBounds().right;
-      result = static_cast<LRESULT>(count);
-      return true;
-    }
-    case SB_GETTEXTLENGTHA:
-    case SB_GETTEXTA: {
-      const TTextGadget* gadget = GadgetAt(static_cast<size_t>(LOWORD(wParam)));
-      if (!gadget) {
-        result = 0;
-        return true;
-      }
-      const std::string& text = gadget->GetText();
-      if (message == SB_GETTEXTA && lParam)
-        memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
-      result = MAKELRESULT(static_cast<WORD>(text.size()), 0);
-      return true;
-    }
-    default:
-      return TWindow::HandleMessage(message, wParam, lParam, result);
-  }
-}
-
-void TStatusBar::DrawGadget(HDC dc, const TTextGadget& gadget) {
-  RECT bounds = gadget.Bounds;
-  if (Recessed && gadget.IsRecessed()) ::DrawEdge(dc, &bounds, BDR_SUNKENOUTER, BF_RECT);
-  RECT text = bounds;
-  ::InflateRect(&text, -GadgetMargin, -1);
-  UINT align = gadget.GetAlign() == TTextGadget::Center  ? DT_CENTER
-               : gadget.GetAlign() == TTextGadget::Right ? DT_RIGHT
-                                                         : DT_LEFT;
-  ::DrawTextA(dc, gadget.GetText().c_str(), static_cast<int>(gadget.GetText().size()), &text,
-              align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-}
-
-bool TStatusBar::EvPaint() {
-  TPaintDC dc(Handle);
-  RECT client = GetClientRect();
-  ::DrawEdge(dc, &client, EDGE_ETCHED, BF_TOP);
-  HGDIOBJ old = ::SelectObject(dc, Font ? Font : ::GetStockObject(DEFAULT_GUI_FONT));
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-  DrawGadget(dc, Message);
-  if (CapsGadget) DrawGadget(dc, *CapsGadget);
-  if (NumGadget) DrawGadget(dc, *NumGadget);
-  for (const auto& gadget : Gadgets) DrawGadget(dc, *gadget);
-  ::SelectObject(dc, old);
-  return true;
+  draw.clrText = ToColorRef(palette.FaceText);
+  draw.clrTextHighlight = ToColorRef(palette.FaceText);
+  draw.clrBtnFace = ToColorRef(palette.Face);
+  draw.clrBtnHighlight = ToColorRef(palette.Hot);
+  return CDRF_DODEFAULT | TBCDRF_NOEDGES | TBCDRF_NOBACKGROUND | TBCDRF_NOOFFSET |
+         TBCDRF_NOETCHEDEFFECT;
 }

@@ -20,8 +20,10 @@ class TDecoratedFrame;
 // command text after "\n".
 //
 // The pictures come from the module's resources (platform/win32/ButtonImages.h)
-// in the size that suits the window's resolution when the bar is created; a
-// disabled button shows its picture greyed.
+// in the size and the variant (for a light or a dark bar) that suit the
+// bar's resolution and colours, taken again when either changes; a disabled
+// button shows its picture greyed. Buttons that do not fit in one row wrap
+// into the next, and the bar grows to hold every row.
 class TControlBar : public TWindow {
 public:
   explicit TControlBar(TWindow* parent);
@@ -29,6 +31,8 @@ public:
 
   // The pictures' size in pixels, once the bar exists.
   int GetImageSize() const { return ImageSize.cx; }
+  // The rows of buttons the bar shows.
+  int GetRows() const;
 
   void AddButton(unsigned commandId);
   // A button that issues commandId and shows the picture of pictureId.
@@ -55,8 +59,12 @@ protected:
   void GetWindowClass(WNDCLASSA& windowClass) const override;
   void SetupWindow() override;
   bool EvSize(unsigned sizeType, int width, int height) override;
+  bool EvEraseBkgnd(HDC dc) override;
   bool EvNotify(unsigned id, NMHDR& header, LRESULT& result) override;
   bool EvChildNotify(unsigned id, unsigned code, HWND control) override;
+  bool EvCtlColor(HDC dc, HWND control, UINT message, HBRUSH& brush) override;
+  void DpiChanged(unsigned dpi) override;
+  void ColoursChanged() override;
 
 private:
   struct TItem {
@@ -73,7 +81,14 @@ private:
   void AddToControl(TItem& item);
   void AddField(TItem& item);
   int AddImage(unsigned id);
+  // Makes the pictures, buttons and fields afresh for the bar's resolution
+  // and colours.
+  void Rebuild();
+  // Wraps the buttons to the bar's width and takes the height they need.
   void FitHeight();
+  void PlaceFields();
+  // Paints the buttons on a dark bar, where the system's look is light.
+  LRESULT CustomDraw(NMTBCUSTOMDRAW& draw);
   TDecoratedFrame* Frame() const;
   void ShowButtonHint(unsigned id);
 
@@ -86,6 +101,8 @@ private:
   protected:
     bool EvMouseMove(unsigned modKeys, POINT point) override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // The text fields are the common control's children.
+    bool EvCtlColor(HDC dc, HWND control, UINT message, HBRUSH& brush) override;
 
   private:
     TControlBar& Bar;
@@ -99,7 +116,9 @@ private:
   HWND ToolBar = nullptr;
   HIMAGELIST Images = nullptr;
   HIMAGELIST DisabledImages = nullptr;
-  SIZE ImageSize = {16, 15};
+  HFONT FieldFont = nullptr;
+  SIZE ImageSize = {16, 16};
+  bool Fitting = false;
   bool ShowTooltips = true;
   unsigned HotId = 0;
   std::string TooltipText;
@@ -136,7 +155,9 @@ private:
 };
 
 // Left to right: the message gadget (the rest of the bar), the mode
-// indicators, then the inserted gadgets in insertion order.
+// indicators, then the inserted gadgets in insertion order. A hint (of a
+// menu item or a tool-bar button) takes the whole bar while it shows.
+// Recessed gadgets are set apart by a line, as the system's bars are now.
 class TStatusBar : public TWindow {
 public:
   enum TModeIndicator { CapsLock = 1, NumLock = 2 };
@@ -161,18 +182,30 @@ public:
   void PositionGadgets();
   void InvalidateGadget(const TTextGadget& gadget);
 
+  // The message text across the whole bar, the other gadgets hidden.
+  void SetHintMode(bool hint);
+  bool InHintMode() const { return HintMode; }
+  // Where the message text shows: its gadget, or the whole bar for a hint.
+  RECT MessageBounds() const;
+
 protected:
   const char* GetClassName() const override { return "VelStatusBar"; }
   void GetWindowClass(WNDCLASSA& windowClass) const override;
   void SetupWindow() override;
   bool EvPaint() override;
+  bool EvEraseBkgnd(HDC dc) override;
   bool EvSize(unsigned sizeType, int width, int height) override;
-  // Answers SB_GETPARTS, SB_GETTEXTA and SB_GETTEXTLENGTHA as the common
-  // status bar does, so that tools outside the bar can read the gadgets.
+  void DpiChanged(unsigned dpi) override;
+  void ColoursChanged() override { Invalidate(); }
+  // Answers SB_GETPARTS, SB_GETTEXTA, SB_GETTEXTLENGTHA, SB_GETRECT and
+  // SB_ISSIMPLE as the common status bar does, and WM_GETFONT, so that
+  // tools outside the bar can read the gadgets.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
-  void DrawGadget(HDC dc, const TTextGadget& gadget);
+  // The font and the height for the bar's resolution.
+  void FitToDpi();
+  void DrawGadget(HDC dc, const TTextGadget& gadget, const RECT& bounds);
   // Message, CAPS, NUM, then the inserted gadgets; null past the end.
   const TTextGadget* GadgetAt(size_t index) const;
   int GadgetWidth(HDC dc, const TTextGadget& gadget) const;
@@ -181,6 +214,7 @@ private:
   std::unique_ptr<TTextGadget> NumGadget;
   std::vector<std::unique_ptr<TTextGadget>> Gadgets;
   bool Recessed;
+  bool HintMode = false;
   HFONT Font = nullptr;
   int CharWidth = 8;
 };

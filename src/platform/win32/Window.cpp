@@ -522,6 +522,6 @@ bool TWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
       result = 0;
       return true;
     default:
-      return false;
+      return HandleDisplayMessage(message, wParam, lParam, result);
   }
 }

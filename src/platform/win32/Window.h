@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Command.h"
+#include "platform/Scaling.h"
 
 // The module that holds the program's resources (string table, bitmaps,
 // menus). The executable unless set otherwise.
@@ -148,6 +149,15 @@ public:
   // Idle-time work (enabling tool-bar buttons); true when more is wanted.
   virtual bool IdleAction(long idleCount);
 
+  // The resolution the window is shown at, in dots per inch: a top-level
+  // window's own, which WM_DPICHANGED changes; a child's is its top-level
+  // window's. Lengths of 96-dot pixels at this resolution.
+  unsigned GetDpi() const;
+  int Scaled(int pixelsAt96) const { return ScaleToDpi(pixelsAt96, GetDpi()); }
+  // A top-level window: brings itself and its children to the program's
+  // colours (platform/win32/Theme.h) when they changed since it last did.
+  void FollowColours();
+
   TWindowAttr Attr;
 
 protected:
@@ -211,6 +221,27 @@ protected:
   // then lets the default procedure see the message.
   virtual bool EvInitMenuPopup(HMENU popup, unsigned index, bool systemMenu);
   virtual bool EvMenuSelect(unsigned /*item*/, unsigned /*flags*/, HMENU /*menu*/) { return false; }
+  // WM_DPICHANGED, to a top-level window moved to a monitor of another
+  // resolution (or told so): the base takes the resolution, tells the
+  // children (DpiChanged) and moves to the rectangle the system suggests.
+  virtual bool EvDpiChanged(unsigned dpi, const RECT& suggested);
+  // WM_SETTINGCHANGE: the action (SPI_*) and the section it names, if any.
+  // A change of Windows' colours has been followed (FollowColours) first.
+  virtual bool EvSettingChange(unsigned /*action*/, const char* /*section*/) { return false; }
+  // WM_CTLCOLOR*: the colours of a control about to paint. Asked of the
+  // control's own object first, then of the window it reports to; brush is
+  // the background to answer.
+  virtual bool EvCtlColor(HDC /*dc*/, HWND /*control*/, UINT /*message*/, HBRUSH& /*brush*/) {
+    return false;
+  }
+
+  // A top-level window takes the resolution and tells its children.
+  void TakeDpi(unsigned dpi);
+
+  // Run in every window of ours below a top-level window whose resolution
+  // or colours changed, parents before children. They do nothing here.
+  virtual void DpiChanged(unsigned /*dpi*/) {}
+  virtual void ColoursChanged() {}
 
   HWND Handle = nullptr;
   TWindow* Parent;
@@ -220,6 +251,10 @@ private:
   friend LRESULT CALLBACK VelWindowProc(HWND, UINT, WPARAM, LPARAM);
   friend LRESULT CALLBACK VelSubclassProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT ReceiveMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages of resolution and colour (platform/win32/WindowDisplay.cpp).
+  bool HandleDisplayMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void NotifyDpiChanged(unsigned dpi);
+  void NotifyColoursChanged();
   void CreateChildren();
   void ReleaseHandle();
   std::vector<TWindow*> CommandChain();
@@ -228,4 +263,7 @@ private:
   WNDPROC PreviousProc = nullptr;
   bool AutoCreate = true;
   bool SetupDone = false;
+  // A top-level window's resolution (0 until asked) and the colours it shows.
+  mutable unsigned Dpi = 0;
+  unsigned ColoursShown = 0;
 };

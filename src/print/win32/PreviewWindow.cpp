@@ -7,6 +7,7 @@
 #include "platform/win32/Gadgets.h"
 #include "platform/win32/Printer.h"
 #include "platform/win32/Printout.h"
+#include "platform/win32/Theme.h"
 #include "resources/resource.h"
 
 namespace {
@@ -46,6 +47,12 @@ PreviewWindow::TClient::TClient(PreviewWindow& preview) : TWindow(&preview), Pre
 void PreviewWindow::TClient::GetWindowClass(WNDCLASSA& windowClass) const {
   TWindow::GetWindowClass(windowClass);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+}
+
+bool PreviewWindow::TClient::EvEraseBkgnd(HDC dc) {
+  const RECT client = GetClientRect();
+  ::FillRect(dc, &client, Theme().Brush(Theme().GetPalette().Workspace));
+  return true;
 }
 
 bool PreviewWindow::TClient::EvSize(unsigned /*sizeType*/, int /*width*/, int /*height*/) {

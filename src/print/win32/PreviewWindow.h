@@ -67,6 +67,7 @@ private:
     const char* GetClassName() const override { return "VelPreviewClient"; }
     void GetWindowClass(WNDCLASSA& windowClass) const override;
     bool EvSize(unsigned sizeType, int width, int height) override;
+    bool EvEraseBkgnd(HDC dc) override;  // around the pages, in the program's colours
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   private:

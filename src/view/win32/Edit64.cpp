@@ -86,20 +86,41 @@ bool TEdit64::EvChar(unsigned key, unsigned flags) {
   return TEdit::EvChar(key, flags);
 }
 
+void TEdit64::ShowFont(HFONT font, bool redraw) {
+  DefaultProcessing(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+  // Half a character of room at either side, so that the text does not
+  // touch the border; the margins follow the font.
+  HDC dc = ::GetDC(Handle);
+  HGDIOBJ old =
+      ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(Handle, dc);
+  const int margin = metrics.tmAveCharWidth / 2;
+  SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+}
+
+void TEdit64::DpiChanged(unsigned dpi) {
+  if (Font.GetGiven()) ShowFont(Font.Rescale(dpi), true);
+}
+
+void TEdit64::ColoursChanged() {
+  TEdit::ColoursChanged();
+  SetWindowPos(Handle, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Invalidate(true);
+}
+
 bool TEdit64::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (message == WM_SETFONT) {
-    // Half a character of room at either side, so that the text does not
-    // touch the border; the margins follow the font.
+    ShowFont(Font.Take(reinterpret_cast<HFONT>(wParam), GetDpi()), lParam != 0);
+    result = 0;
+    return true;
+  }
+  if (message == WM_NCPAINT) {
     result = DefaultProcessing(message, wParam, lParam);
-    HDC dc = ::GetDC(Handle);
-    HGDIOBJ old = ::SelectObject(
-        dc, wParam ? reinterpret_cast<HGDIOBJ>(wParam) : ::GetStockObject(SYSTEM_FONT));
-    TEXTMETRICA metrics{};
-    ::GetTextMetricsA(dc, &metrics);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(Handle, dc);
-    const int margin = metrics.tmAveCharWidth / 2;
-    SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+    PaintFlatBorder(Handle);
     return true;
   }
   // Our menu replaces the edit control's built-in one.

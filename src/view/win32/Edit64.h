@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/win32/Controls.h"
+#include "platform/win32/Dpi.h"
 
 class TEdit64 : public TEdit {
 public:
@@ -27,7 +28,10 @@ public:
   bool EvCommandEnable(TCommandEnabler& enabler) override;
 
 protected:
+  // A font given to the editor is shown at the editor's resolution.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void DpiChanged(unsigned dpi) override;
+  void ColoursChanged() override;
   bool EvRButtonDown(unsigned modKeys, POINT point) override;
   // Ctrl+A adds a note; some edit controls would also select all on it.
   bool EvKeyDown(unsigned key, unsigned flags) override;
@@ -37,6 +41,9 @@ protected:
 
 private:
   void TrackPopup(POINT screenPoint);
+  // Shows the font and fits the margins to it.
+  void ShowFont(HFONT font, bool redraw);
 
   HMENU PopupMenu = nullptr;
+  TScaledFont Font;
 };

@@ -1,6 +1,10 @@
 #include "view/win32/SplitWindow.h"
 
+#include "platform/win32/Theme.h"
+
 namespace {
+
+constexpr int BarThickness = 5;  // at 96 dots per inch
 
 // The checkerboard brush of the drag outline, made on first use and kept for
 // the life of the program.
@@ -14,11 +18,6 @@ HBRUSH OutlineBrush() {
     return made;
   }();
   return brush;
-}
-
-void FillLine(HDC dc, int left, int top, int right, int bottom, int colour) {
-  const RECT line{left, top, right, bottom};
-  FillRect(dc, &line, GetSysColorBrush(colour));
 }
 
 }  // namespace
@@ -57,8 +56,13 @@ bool TSplitWindow::SetStacked(bool stacked) {
 
 void TSplitWindow::SetupWindow() {
   TWindow::SetupWindow();
+  Layout.SetBarThickness(Scaled(BarThickness));
   const RECT client = GetClientRect();
   Layout.SetClientSize(client.right - client.left, client.bottom - client.top);
+}
+
+void TSplitWindow::DpiChanged(unsigned dpi) {
+  if (Layout.SetBarThickness(ScaleToDpi(BarThickness, dpi))) LayOut();
 }
 
 void TSplitWindow::LayOut() {
@@ -79,16 +83,34 @@ bool TSplitWindow::EvSize(unsigned sizeType, int width, int height) {
   return false;
 }
 
+// A raised bar: a light line along its top and left, a dark one along its
+// right and bottom, the face between. In the system's colours, or in the
+// dark palette's greys.
 bool TSplitWindow::EvPaint() {
   TPaintDC dc(Handle);
+  TTheme& theme = Theme();
+  const TPalette& palette = theme.GetPalette();
+  const bool dark = theme.IsDark();
+  HBRUSH light = dark ? theme.Brush(palette.Divider) : GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+  HBRUSH shadow = dark ? theme.Brush(palette.Window) : GetSysColorBrush(COLOR_BTNSHADOW);
+  HBRUSH face = dark ? theme.Brush(palette.Face) : GetSysColorBrush(COLOR_BTNFACE);
   const TSplitRect bar = Layout.BarRect();
-  FillLine(dc, bar.Left, bar.Top, bar.Right, bar.Top + 1, COLOR_BTNHIGHLIGHT);
-  FillLine(dc, bar.Left, bar.Top, bar.Left + 1, bar.Bottom, COLOR_BTNHIGHLIGHT);
-  FillLine(dc, bar.Right - 1, bar.Top, bar.Right, bar.Bottom, COLOR_BTNSHADOW);
-  FillLine(dc, bar.Left, bar.Bottom - 1, bar.Right, bar.Bottom, COLOR_BTNSHADOW);
-  const RECT face{bar.Left + 2, bar.Top + 2, bar.Right - 2, bar.Bottom - 2};
-  if (face.right > face.left && face.bottom > face.top)
-    FillRect(dc, &face, GetSysColorBrush(COLOR_BTNFACE));
+  auto line = [&dc](int left, int top, int right, int bottom, HBRUSH brush) {
+    const RECT rect{left, top, right, bottom};
+    FillRect(dc, &rect, brush);
+  };
+  line(bar.Left, bar.Top, bar.Right, bar.Top + 1, light);
+  line(bar.Left, bar.Top, bar.Left + 1, bar.Bottom, light);
+  line(bar.Right - 1, bar.Top, bar.Right, bar.Bottom, shadow);
+  line(bar.Left, bar.Bottom - 1, bar.Right, bar.Bottom, shadow);
+  line(bar.Left + 2, bar.Top + 2, bar.Right - 2, bar.Bottom - 2, face);
+  return true;
+}
+
+// The window's background shows between the bar's lines and its face.
+bool TSplitWindow::EvEraseBkgnd(HDC dc) {
+  const RECT client = GetClientRect();
+  FillRect(dc, &client, Theme().Brush(Theme().GetPalette().Window));
   return true;
 }
 

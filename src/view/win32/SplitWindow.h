@@ -1,5 +1,6 @@
 // A child window divided between two panes, one above the other or side by
-// side, by a five-pixel bar the user drags. The split is kept as a
+// side, by a bar the user drags, five pixels thick at 96 dots per inch and
+// as much thicker as the resolution is higher. The split is kept as a
 // percentage, so the panes keep their proportion as the window is resized.
 #pragma once
 
@@ -38,7 +39,10 @@ protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool EvSize(unsigned sizeType, int width, int height) override;
   bool EvPaint() override;
+  bool EvEraseBkgnd(HDC dc) override;
   bool EvSetCursor(HWND window, unsigned hitTest, unsigned mouseMessage) override;
+  void DpiChanged(unsigned dpi) override;
+  void ColoursChanged() override { Invalidate(true); }
   bool EvLButtonDown(unsigned modKeys, POINT point) override;
   bool EvLButtonUp(unsigned modKeys, POINT point) override;
   bool EvLButtonDblClk(unsigned modKeys, POINT point) override;

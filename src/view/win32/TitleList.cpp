@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "platform/win32/Theme.h"
+
 namespace {
 
 constexpr DWORD TitleListStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
@@ -87,16 +89,17 @@ bool TUListBox::EvDrawItem(DRAWITEMSTRUCT& item) {
     return true;
   }
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
-  FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const TPalette& palette = Theme().GetPalette();
+  FillRect(dc, &item.rcItem, Theme().Brush(selected ? palette.Selection : palette.Window));
   const auto* title = reinterpret_cast<const std::string*>(item.itemData);
   if (item.itemID != static_cast<UINT>(-1) && title) {
     HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     const COLORREF oldColour =
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        SetTextColor(dc, ToColorRef(selected ? palette.SelectionText : palette.WindowText));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     RECT text = item.rcItem;
-    text.left += 2 * GetSystemMetrics(SM_CXBORDER);
+    text.left += 2 * SystemMetricForDpi(SM_CXBORDER, GetDpi());
     DrawTextA(dc, title->c_str(), static_cast<int>(title->size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     SetBkMode(dc, oldMode);
@@ -125,10 +128,30 @@ bool TUListBox::EvRButtonDown(unsigned /*modKeys*/, POINT point) {
   return true;
 }
 
+void TUListBox::DpiChanged(unsigned dpi) {
+  if (!Font.GetGiven()) return;
+  DefaultProcessing(WM_SETFONT, reinterpret_cast<WPARAM>(Font.Rescale(dpi)), TRUE);
+  FitItemsToFont();
+}
+
+void TUListBox::ColoursChanged() {
+  TListBox::ColoursChanged();
+  // The border is drawn with the frame.
+  SetWindowPos(Handle, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Invalidate(true);
+}
+
 bool TUListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (message == WM_SETFONT) {
-    result = DefaultProcessing(message, wParam, lParam);
+    HFONT shown = Font.Take(reinterpret_cast<HFONT>(wParam), GetDpi());
+    result = DefaultProcessing(message, reinterpret_cast<WPARAM>(shown), lParam);
     FitItemsToFont();
+    return true;
+  }
+  if (message == WM_NCPAINT) {
+    result = DefaultProcessing(message, wParam, lParam);
+    PaintFlatBorder(Handle);
     return true;
   }
   if (message == WM_CONTEXTMENU && PopupMenu) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/Controls.h"
+#include "platform/win32/Dpi.h"
 
 class TUListBox : public TListBox {
 public:
@@ -29,15 +30,18 @@ public:
 
   // The height of every item, from the character height of the list's
   // font: measured when the list is created and again whenever it gets
-  // another font.
+  // another font or another resolution.
   int GetFixedItemHeight() const { return ItemHeight; }
 
 protected:
   void SetupWindow() override;
+  // A font given to the list is shown at the list's resolution.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool EvDrawItem(DRAWITEMSTRUCT& item) override;
   bool EvMeasureItem(MEASUREITEMSTRUCT& item) override;
   bool EvRButtonDown(unsigned modKeys, POINT point) override;
+  void DpiChanged(unsigned dpi) override;
+  void ColoursChanged() override;
 
 private:
   void TrackPopup(POINT screenPoint);
@@ -49,6 +53,7 @@ private:
 
   int ItemHeight = 0;
   HMENU PopupMenu = nullptr;
+  TScaledFont Font;
 };
 
 // A popup menu with the command items of a menu resource, same identifiers

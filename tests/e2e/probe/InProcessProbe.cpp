@@ -219,6 +219,88 @@ void AnswerToolBarCommands(HWND toolBar, TProbeBlock& block) {
   block.Found = 1;
 }
 
+// Appends a text to the block's texts, starting a new one when the current
+// one is full.
+void AddEntry(const char* entry, TProbeBlock& block) {
+  if (block.TextCount == 0 ||
+      std::strlen(block.Texts[block.TextCount - 1]) + std::strlen(entry) >= ProbeTextSize) {
+    if (block.TextCount == ProbeMaxTexts) return;
+    ++block.TextCount;
+  }
+  std::strcat(block.Texts[block.TextCount - 1], entry);
+}
+
+void SendDpiChanged(HWND window, const TProbeBlock& request, TProbeBlock& block) {
+  if (!IsWindow(window)) return;
+  RECT suggested = request.Rect;
+  const WPARAM dpi = static_cast<WORD>(request.Number);
+  SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  block.Found = 1;
+}
+
+void AnswerControlColours(HWND control, TProbeBlock& block) {
+  if (!IsWindow(control)) return;
+  char name[32] = "";
+  GetClassNameA(control, name, sizeof name);
+  const bool edit = lstrcmpiA(name, "Edit") == 0;
+  const bool readOnly = (GetWindowLongA(control, GWL_STYLE) & ES_READONLY) != 0;
+  UINT message = WM_CTLCOLORSTATIC;
+  if (edit && IsWindowEnabled(control) && !readOnly) message = WM_CTLCOLOREDIT;
+  if (lstrcmpiA(name, "ListBox") == 0) message = WM_CTLCOLORLISTBOX;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  SetTextColor(dc, RGB(1, 2, 3));
+  SetBkColor(dc, RGB(4, 5, 6));
+  const LRESULT brush = SendMessageA(GetParent(control), message, reinterpret_cast<WPARAM>(dc),
+                                     reinterpret_cast<LPARAM>(control));
+  LOGBRUSH described{};
+  if (brush) GetObjectA(reinterpret_cast<HBRUSH>(brush), sizeof described, &described);
+  block.Colours[0] = GetTextColor(dc);
+  block.Colours[1] = GetBkColor(dc);
+  block.Colours[2] = described.lbColor;
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  block.Found = brush != 0;
+}
+
+void AnswerMessageFit(HWND bar, TProbeBlock& block) {
+  if (!IsWindow(bar)) return;
+  char text[1024] = "";
+  const LRESULT length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0));
+  if (length < static_cast<LRESULT>(sizeof text))
+    SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+  HDC dc = GetDC(bar);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(bar, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  SIZE extent{0, 0};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(bar, dc);
+  block.Number = extent.cx;
+  block.Found = SendMessageA(bar, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&block.Rect)) != 0;
+  std::snprintf(block.Texts[0], ProbeTextSize, "%s", text);
+  block.TextCount = 1;
+}
+
+void AnswerToolBarPlaces(HWND toolBar, TProbeBlock& block) {
+  if (!IsWindow(toolBar)) return;
+  GetClientRect(toolBar, &block.Rect);
+  const LRESULT count = SendMessageA(toolBar, TB_BUTTONCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    TBBUTTON button{};
+    RECT place{};
+    if (!SendMessageA(toolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button)) ||
+        (button.fsStyle & BTNS_SEP) ||
+        !SendMessageA(toolBar, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&place)))
+      continue;
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "%d:%ld,%ld,%ld,%ld ", button.idCommand, place.left,
+                  place.top, place.right, place.bottom);
+    AddEntry(entry, block);
+  }
+  block.Found = 1;
+}
+
 LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
   static const UINT query = RegisterWindowMessageA(ProbeQueryMessage);
   MSG* message = reinterpret_cast<MSG*>(lParam);
@@ -254,6 +336,14 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
           AnswerMenuCommands(message->hwnd, block);
         } else if (message->wParam == ProbeToolBarCommands) {
           AnswerToolBarCommands(reinterpret_cast<HWND>(message->lParam), block);
+        } else if (message->wParam == ProbeDpiChanged) {
+          SendDpiChanged(reinterpret_cast<HWND>(message->lParam), request, block);
+        } else if (message->wParam == ProbeControlColours) {
+          AnswerControlColours(reinterpret_cast<HWND>(message->lParam), block);
+        } else if (message->wParam == ProbeMessageFit) {
+          AnswerMessageFit(reinterpret_cast<HWND>(message->lParam), block);
+        } else if (message->wParam == ProbeToolBarPlaces) {
+          AnswerToolBarPlaces(reinterpret_cast<HWND>(message->lParam), block);
         } else if (message->wParam == ProbeKey) {
           PressKey(*message, message->lParam, block);
           keyPressed = true;

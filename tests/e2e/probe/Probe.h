@@ -48,6 +48,23 @@ enum TProbeQuery : WPARAM {
   // The commands of the buttons of the common tool bar lParam (a window
   // handle), left to right, separators left out; as ProbeMenuCommands.
   ProbeToolBarCommands = 10,
+  // WM_DPICHANGED to the window lParam (a window handle), as the system
+  // sends it when the window moves to a monitor of another resolution: the
+  // driver writes the resolution into Number and the suggested rectangle
+  // into Rect first. Wine never sends it by itself.
+  ProbeDpiChanged = 11,
+  // The colours the control lParam (a window handle) gets from the window
+  // it reports to, by the WM_CTLCOLOR* message of its kind: its text and
+  // background colours and its brush's colour in Colours[0..2].
+  ProbeControlColours = 12,
+  // The status bar lParam (a window handle): the width of its message text
+  // in its font (SB_GETTEXT, WM_GETFONT) in Number and where it is shown
+  // (SB_GETRECT of part 0) in Rect.
+  ProbeMessageFit = 13,
+  // The common tool bar lParam (a window handle): its client rectangle in
+  // Rect and each button's place (TB_GETITEMRECT) in Texts, as
+  // "id:left,top,right,bottom " entries.
+  ProbeToolBarPlaces = 14,
 };
 
 enum : WORD { ProbeShift = 1, ProbeControl = 2, ProbeAlt = 4 };
@@ -65,6 +82,9 @@ struct TProbeBlock {
   char Titles[ProbeMaxTitles][ProbeTextSize];
   SIZE ImageSize;          // of the tool bar's pictures
   SIZE DisabledImageSize;  // of its pictures for disabled buttons
+  LONG Number;
+  RECT Rect;
+  COLORREF Colours[3];
 };
 
 // Exported by the DLL as "InstallProbe": installs the hook on a thread of
