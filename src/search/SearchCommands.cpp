@@ -134,18 +134,12 @@ void TSearchCommands::CmReplace(TUSearchTarget& target, TUSearchUi& ui) {
 }
 
 void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
+  if (Config.ReplaceAll && !Config.PromptOnReplace) return ReplaceAllQuietly(target, ui);
   const bool backward = !Config.Forward;
   bool found = false;
   bool tooLong = false;
-  unsigned count = 0;
-  // Without questions the whole walk is one wait; with them the cursor comes
-  // back for each.
-  const bool quiet = !Config.PromptOnReplace;
-  if (quiet) {
-    ui.ShowBusy(true);
-    target.BeginQuietWalk();
-  }
-  while (quiet ? FindNext(target) : FindNextBusy(target, ui)) {
+  // The cursor comes back for each question.
+  while (FindNextBusy(target, ui)) {
     found = true;
     const std::string matched = Current->LastMatch();
     const std::string replacement = ReplacementText(Config.ReplaceText, matched);
@@ -162,7 +156,6 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
         tooLong = true;
         break;
       }
-      ++count;
       if (backward) {
         // Searching on from before the new text keeps it from being found
         // again when it holds the pattern.
@@ -176,44 +169,28 @@ void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
     }
     if (!Config.ReplaceAll) break;
   }
-  if (quiet) {
-    target.EndQuietWalk();
-    ui.ShowBusy(false);
-  }
   if (!found) ui.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
   if (tooLong) ui.ShowError(IDS_REPLACEMENT_TOO_LONG, std::to_string(TVelNote::MaxText), true);
-  if (Config.ReplaceAll && !Config.PromptOnReplace) ui.ShowInformation(ReplacementsMadeText(count));
 }
 
-std::string ReplacementText(const std::string& replaceText, const std::string& matched) {
-  // The escapes are processed a stretch at a time between the "%" signs, so
-  // that a backslash an escape stands for ("\\", "\x5c") leaves the "%"
-  // after it meaning the match.
-  std::string result;
-  std::string stretch;
-  const std::size_t size = replaceText.size();
-  for (std::size_t i = 0; i < size;) {
-    const char c = replaceText[i];
-    const bool escape = c == '\\' && i + 1 < size;
-    if (c == '%' || (escape && replaceText[i + 1] == '%')) {
-      result += TUSimpleSearchString::ProcessEscapes(stretch);
-      stretch.clear();
-      result += c == '%' ? matched : "%";
-      i += c == '%' ? 1 : 2;
-    } else {
-      // An escape stays whole within its stretch; "\^" takes one more character.
-      std::size_t length = escape ? 2 : 1;
-      if (escape && replaceText[i + 1] == '^' && i + 2 < size) length = 3;
-      stretch.append(replaceText, i, length);
-      i += length;
-    }
-  }
-  result += TUSimpleSearchString::ProcessEscapes(stretch);
-  // A note holds no NUL, and the editor would end the text there: the new
-  // text ends at the first one that an escape ("\x00") made.
-  const std::size_t nul = result.find('\0');
-  if (nul != std::string::npos) result.resize(nul);
-  return result;
+void TSearchCommands::ReplaceAllQuietly(TUSearchTarget& target, TUSearchUi& ui) {
+  TReplaceRequest request;
+  request.Search = Current.get();
+  request.Flags = SearchFlags(Config);
+  request.AllNotes = Config.AllNotes;
+  request.ReplaceText = Config.ReplaceText;
+  request.Note = target.CurrentNote();
+  target.GetSelection(request.Start, request.End);
+  // The whole walk is one wait.
+  ui.ShowBusy(true);
+  const TReplaceOutcome outcome = target.ReplaceAll(request);
+  ui.ShowBusy(false);
+  EmptyMatchNote = outcome.EndsOnEmptyMatch ? outcome.Note : -1;
+  EmptyMatchPosition = outcome.EndsOnEmptyMatch ? outcome.Start : -1;
+  if (!outcome.Found) ui.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
+  if (outcome.TooLong)
+    ui.ShowError(IDS_REPLACEMENT_TOO_LONG, std::to_string(TVelNote::MaxText), true);
+  ui.ShowInformation(ReplacementsMadeText(outcome.Count));
 }
 
 std::string QuotedText(const std::string& text) {
@@ -237,9 +214,4 @@ std::string ReplacementsMadeText(unsigned count) {
     }
   }
   return text;
-}
-
-TSearchCommands& ProgramSearch() {
-  static TSearchCommands commands(SearchConfig);
-  return commands;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/UserConfig.h"
+#include "search/ReplaceAll.h"
 #include "search/SearchDialogs.h"
 #include "search/SearchString.h"
 
@@ -38,12 +39,12 @@ public:
   // current with its text in the editor; false when it could not.
   virtual bool MakeCurrent(int index) = 0;
 
-  // Replace All without questions runs between these: nothing needs showing
-  // until it ends, so a target may keep the notes it passes through out of
-  // its editor and show only the note where the walk ended. The other
-  // operations answer as they would outside.
-  virtual void BeginQuietWalk() = 0;
-  virtual void EndQuietWalk() = 0;
+  // Replace All without questions (ReplaceAll.h) over the document's notes,
+  // from the place the request names: the editor's changes are stored
+  // first, and afterwards the note where it ended is current with the
+  // outcome's selection, its changes in the editor as an edit the user can
+  // take back, as replacing in the editor would have left them.
+  virtual TReplaceOutcome ReplaceAll(const TReplaceRequest& request) = 0;
 };
 
 enum class TReplaceAnswer { Yes, No, Cancel };
@@ -72,6 +73,8 @@ public:
 
 class TSearchCommands {
 public:
+  // The program hands its search settings in; the search string lives as
+  // long as the commands do.
   explicit TSearchCommands(TSearchConfig& config) : Config(config) {}
   TSearchCommands(const TSearchCommands&) = delete;
   TSearchCommands& operator=(const TSearchCommands&) = delete;
@@ -93,6 +96,8 @@ public:
   // starts one character after it. False when nothing was found.
   bool FindNext(TUSearchTarget& target);
 
+  TSearchConfig& Settings() const { return Config; }
+
   // The current search string, null when there is none.
   const TUSearchString* SearchString() const { return Current.get(); }
   void SetSearchString(std::unique_ptr<TUSearchString> search);
@@ -104,6 +109,8 @@ private:
   bool SelectionIsMatch(const std::string& text, int note, int start, int end);
   std::string OpeningFindText(TUSearchTarget& target) const;
   void ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui);
+  // Replace All without questions, in one pass over the notes.
+  void ReplaceAllQuietly(TUSearchTarget& target, TUSearchUi& ui);
 
   TSearchConfig& Config;
   std::unique_ptr<TUSearchString> Current;
@@ -111,11 +118,6 @@ private:
   int EmptyMatchNote = -1;
   int EmptyMatchPosition = -1;
 };
-
-// The text that takes a match's place: the replacement text's escapes
-// processed, each "%" standing for the matched text and "\%" for a "%",
-// up to the first NUL an escape made.
-std::string ReplacementText(const std::string& replaceText, const std::string& matched);
 
 // How many characters of a user's text a message quotes.
 constexpr std::size_t QuoteLength = 60;
@@ -127,7 +129,3 @@ std::string QuotedText(const std::string& text);
 
 // Message 11008 for count replacements.
 std::string ReplacementsMadeText(unsigned count);
-
-// The program's search commands, on its search settings; their search
-// string lives until the program ends.
-TSearchCommands& ProgramSearch();

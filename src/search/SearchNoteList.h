@@ -25,9 +25,9 @@ public:
   bool ReplaceSelection(const std::string& text) override;
   // Stores the editor's text in the note it came from when it changed.
   bool MakeCurrent(int index) override;
-  // Its editor shows nothing, so a quiet walk is like any other.
-  void BeginQuietWalk() override {}
-  void EndQuietWalk() override {}
+  // Over its notes; the note where it ended becomes current, its text in
+  // the editor.
+  TReplaceOutcome ReplaceAll(const TReplaceRequest& request) override;
 
   // Stores the editor's text in the current note when it changed.
   void Commit();

@@ -12,6 +12,7 @@
 #include "WindowHelpers.h"
 #include "config/UserConfig.h"
 #include "resources/resource.h"
+#include "search/SearchCommands.h"
 #include "view/Indicators.h"
 #include "view/win32/VelView.h"
 
@@ -86,7 +87,7 @@ protected:
   void Open(const std::vector<std::pair<std::string, std::string>>& notes = {}) {
     AddNotes(notes);
     Document.SetDirty(false);
-    View = std::make_unique<TVelView>(Document, &Frame);
+    View = std::make_unique<TVelView>(Document, &Frame, Search);
     View->Attr.X = 0;
     View->Attr.Y = 0;
     View->Attr.W = 400;
@@ -164,6 +165,7 @@ protected:
   Player User;
   FrameWindow Frame;
   TVelDocument Document;
+  TSearchCommands Search{SearchConfig};
   std::unique_ptr<TVelView> View;
 };
 

@@ -68,7 +68,7 @@ protected:
       ASSERT_GE(Document().AddNote(note), 0);
     }
     Document().SetDirty(false);
-    View = std::make_unique<TVelView>(Document(), &Frame);
+    View = std::make_unique<TVelView>(Document(), &Frame, Search);
     View->Attr.W = 400;
     View->Attr.H = 300;
     ASSERT_TRUE(View->CreateView());
@@ -100,13 +100,15 @@ protected:
 };
 
 TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
-  // Without questions the notes replaced in stay out of the editor; the
+  // Without questions the notes are replaced in outside the editor; the
   // outcome must be what replacing in the editor makes of them.
   const struct {
     const char* Name;
     Texts Notes;
     Texts Stored;     // once the editor's changes are stored
     Texts StoredNow;  // before that
+    // Replace All without asking stores the typing before it replaces.
+    Texts StoredNowWithoutAsking;
     std::string Selection;
     std::string Editor;
     int Previous;  // the note to go back to; -1 for none
@@ -116,6 +118,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
        {"one cat", "no", "cat cat", "last"},
        {"one [cat] [cat]", "no", "[cat] [cat]", "last"},
        {"one [cat] [cat]", "no", "cat cat", "last"},
+       {"one [cat] [cat]", "no", "cat cat", "last"},
        "2:11-11",
        "[cat] [cat]",
        0,
@@ -124,6 +127,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
        {"one cat", "dog"},
        {"one [cat] [cat]", "dog"},
        {"one cat", "dog"},
+       {"one cat cat", "dog"},
        "0:15-15",
        "one [cat] [cat]",
        -1,
@@ -148,7 +152,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
       Texts now;
       for (unsigned i = 0; i < Document().NoteCount(); ++i)
         now.push_back(Document().GetNote(static_cast<int>(i))->Text);
-      EXPECT_EQ(now, c.StoredNow);
+      EXPECT_EQ(now, prompt ? c.StoredNow : c.StoredNowWithoutAsking);
       EXPECT_EQ(Stored(), c.Stored);
       const TVelNote* previous = View->GetPrevious();
       EXPECT_EQ(previous ? Document().IndexOfNote(previous) : -1, c.Previous);
@@ -218,11 +222,15 @@ TEST_F(ViewSearchTargetTest, AReadOnlyDocumentTakesNoReplacement) {
   Document().SetReadOnly(true);
   View->GetEditor().SetSelection(0, 3);
   EXPECT_FALSE(Target->ReplaceSelection("dog"));
-  Target->BeginQuietWalk();
   ASSERT_TRUE(Target->MakeCurrent(1));
   Target->SetSelection(0, 3);
   EXPECT_FALSE(Target->ReplaceSelection("dog"));
-  Target->EndQuietWalk();
+  TUSimpleSearchString cat("cat");
+  TReplaceRequest request;
+  request.Search = &cat;
+  request.ReplaceText = "dog";
+  request.Note = 0;
+  EXPECT_EQ(Target->ReplaceAll(request).Count, 0u);
   EXPECT_EQ(Stored(), (Texts{"cat", "cat"}));
   EXPECT_FALSE(Document().IsDirty());
 }

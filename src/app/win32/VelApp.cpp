@@ -18,6 +18,7 @@
 #include "print/Distance.h"
 #include "print/win32/VelPrinter.h"
 #include "resources/resource.h"
+#include "search/SearchCommands.h"
 #include "view/win32/VelView.h"
 
 namespace {
@@ -79,13 +80,14 @@ VelApp::VelApp(int argc, const char* const* argv)
       // Made before the settings are loaded, which fill its recent files.
       DocManager(std::make_unique<UWinDocManager>(DocumentFormats())),
       Help(std::make_unique<TAppHelp>()),
+      Search(std::make_unique<TSearchCommands>(SearchConfig)),
       Printing(TPrintCommands::TContext{[this] { return GetMainWindow(); },
                                         [this] { return CurrentDocument(); },
                                         [this] { return PrintFocus(); }}) {
   DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
     auto* velDocument = dynamic_cast<TVelDocument*>(&document);
     if (!velDocument) return nullptr;
-    auto view = std::make_unique<TVelView>(*velDocument, GetMainWindow());
+    auto view = std::make_unique<TVelView>(*velDocument, GetMainWindow(), *Search);
     view->SetPrinterSource([this]() -> const TPrinter* { return &Printing.Printer(); });
     return view;
   });

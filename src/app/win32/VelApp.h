@@ -12,6 +12,7 @@
 
 class TAppHelp;
 class TControlBar;
+class TSearchCommands;
 class TStatusBar;
 class TVelFrame;
 class TVelAutomation;
@@ -81,6 +82,9 @@ private:
   const char* const* ArgVector;
   std::unique_ptr<UWinDocManager> DocManager;
   std::unique_ptr<TAppHelp> Help;
+  // Find, Replace and Find Next on the search settings, for every view: the
+  // search string outlives each document.
+  std::unique_ptr<TSearchCommands> Search;
   // The DDE service, from the main window's creation to the end of the run.
   std::unique_ptr<TVelAutomation> Automation;
   TStatusBar* StatusBar = nullptr;

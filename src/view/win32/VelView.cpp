@@ -7,13 +7,15 @@
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "resources/win32/Message.h"
+#include "search/SearchCommands.h"
 #include "view/Indicators.h"
 
-TVelView::TVelView(TVelDocument& document, TWindow* parent)
+TVelView::TVelView(TVelDocument& document, TWindow* parent, TSearchCommands& search)
     : TUSplitWindowView(document, parent),
       VelDocument(document),
       TitleList(new TUListBox(this, TitleListId)),
-      Editor(new TEdit64(this, EditorId)) {}
+      Editor(new TEdit64(this, EditorId)),
+      Search(search) {}
 
 TVelView::~TVelView() {
   EditorConfig.ListSize = static_cast<std::int32_t>(GetPercent());
@@ -188,7 +190,7 @@ void TVelView::UpdateIndicators() {
 
 void TVelView::ShowEncryption() {
   // Every document shown and every change of its encryption passes here.
-  if (VelDocument.IsEncrypted()) SearchConfig.SawEncryptedDocument = true;
+  if (VelDocument.IsEncrypted()) Search.Settings().SawEncryptedDocument = true;
   ShowEncryptionIndicator(VelDocument.IsEncrypted(),
                           VelDocument.GetEncryptionLevel() == TEncryptionLevel::Strong);
 }

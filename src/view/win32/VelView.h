@@ -17,6 +17,7 @@
 #include "view/win32/TitleList.h"
 
 class TPrinter;
+class TSearchCommands;
 
 // Sent by the view to its parent after Editor Setup: the bars and the tool
 // tips are to be shown as the editor settings now say.
@@ -28,8 +29,9 @@ public:
   static constexpr int EditorId = 102;
 
   // Makes the list and the editor; they come into being with the view's
-  // window (CreateView).
-  TVelView(TVelDocument& document, TWindow* parent);
+  // window (CreateView). The search commands are the program's, shared by
+  // its views, so that a search string outlives the document.
+  TVelView(TVelDocument& document, TWindow* parent, TSearchCommands& search);
   // Keeps the split for the next run.
   ~TVelView() override;
 
@@ -162,4 +164,5 @@ private:
   // the edit's change notice is not taken for typing.
   bool Loading = false;
   std::function<const TPrinter*()> PrinterSource;
+  TSearchCommands& Search;
 };

@@ -10,6 +10,7 @@
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "resources/win32/Message.h"
+#include "search/SearchCommands.h"
 #include "view/NoteCommands.h"
 #include "view/win32/InputDialog.h"
 #include "view/win32/VelView.h"
@@ -182,9 +183,10 @@ bool TVelView::PreProcessMsg(MSG& message) {
 }
 
 void TVelView::CmGoto() {
-  std::string text = SearchConfig.GotoText.substr(0, InputSize - 1);
+  std::string& gotoText = Search.Settings().GotoText;
+  std::string text = gotoText.substr(0, InputSize - 1);
   if (!AskText(this, "Goto Note", "Text to find:", text)) return;
-  SearchConfig.GotoText = text;
+  gotoText = text;
   HCURSOR previousCursor = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
   const int target = GotoTarget(TitleTexts(), Current, text);
   if (target >= 0) MoveTo(target);

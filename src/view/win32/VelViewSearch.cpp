@@ -8,22 +8,22 @@
 void TVelView::CmFind() {
   TViewSearchTarget target(*this);
   TWinSearchUi ui(*this);
-  ProgramSearch().CmFind(target, ui);
+  Search.CmFind(target, ui);
 }
 
 void TVelView::CmReplace() {
   TViewSearchTarget target(*this);
   TWinSearchUi ui(*this);
-  ProgramSearch().CmReplace(target, ui);
+  Search.CmReplace(target, ui);
 }
 
 void TVelView::CmFindNext() {
   TViewSearchTarget target(*this);
   TWinSearchUi ui(*this);
-  ProgramSearch().CmFindNext(target, ui);
+  Search.CmFindNext(target, ui);
 }
 
 bool TVelView::HasSearchString() const {
-  const TUSearchString* search = ProgramSearch().SearchString();
+  const TUSearchString* search = Search.SearchString();
   return search && search->IsValid();
 }

@@ -4,12 +4,50 @@
 
 #include "view/win32/VelView.h"
 
+namespace {
+
+// The document's notes for Replace All. The note it ends in is held back,
+// for the view to show with its changes as an edit of the user's, which
+// Undo takes back; every other changed note goes into the document as the
+// walk leaves it.
+class TDocumentReplaceSink : public TReplaceSink {
+public:
+  explicit TDocumentReplaceSink(TVelDocument& document) : Document(document) {}
+
+  int NoteCount() const override { return static_cast<int>(Document.NoteCount()); }
+  const std::string& NoteText(int index) const override {
+    static const std::string none;
+    const TVelNote* note = Document.GetNote(index);
+    return note ? note->Text : none;
+  }
+  void StoreNoteText(int index, std::string text) override {
+    StoreHeld();
+    Held = index;
+    HeldText = std::move(text);
+  }
+
+  // The note held back; -1 for none.
+  int HeldNote() const { return Held; }
+  const std::string& HeldNoteText() const { return HeldText; }
+  void StoreHeld() {
+    if (Held >= 0) Document.SetNoteText(Held, HeldText);
+    Held = -1;
+  }
+
+private:
+  TVelDocument& Document;
+  int Held = -1;
+  std::string HeldText;
+};
+
+}  // namespace
+
 int TViewSearchTarget::NoteCount() const {
   return static_cast<int>(View.GetVelDocument().NoteCount());
 }
 
 int TViewSearchTarget::CurrentNote() const {
-  return Held >= 0 ? Held : View.GetCurrent();
+  return View.GetCurrent();
 }
 
 bool TViewSearchTarget::IsReadOnly() const {
@@ -23,27 +61,15 @@ const std::string& TViewSearchTarget::NoteText(int index) {
 }
 
 const std::string& TViewSearchTarget::EditorText() {
-  if (Held >= 0) return HeldText;
   Text = View.GetEditor().GetText();
   return Text;
 }
 
 void TViewSearchTarget::GetSelection(int& start, int& end) const {
-  if (Held >= 0) {
-    start = HeldStart;
-    end = HeldEnd;
-    return;
-  }
   View.GetEditor().GetSelection(start, end);
 }
 
 void TViewSearchTarget::SetSelection(int start, int end) {
-  if (Held >= 0) {
-    const int size = static_cast<int>(HeldText.size());
-    HeldStart = std::clamp(start, 0, size);
-    HeldEnd = std::clamp(end, HeldStart, size);
-    return;
-  }
   TEdit64& editor = View.GetEditor();
   editor.SetSelection(start, end);
   editor.ScrollCaret();
@@ -51,24 +77,6 @@ void TViewSearchTarget::SetSelection(int start, int end) {
 
 bool TViewSearchTarget::ReplaceSelection(const std::string& text) {
   if (IsReadOnly() || CurrentNote() < 0) return false;
-  if (Quiet && Held < 0) {
-    // The first replacement of a quiet walk in the note it began in.
-    int start = 0;
-    int end = 0;
-    View.GetEditor().GetSelection(start, end);
-    Hold(View.GetCurrent(), View.GetEditor().GetText());
-    HeldStart = start;
-    HeldEnd = end;
-  }
-  if (Held >= 0) {
-    const std::size_t removed = static_cast<std::size_t>(HeldEnd - HeldStart);
-    if (HeldText.size() - removed + text.size() > TVelNote::MaxText) return false;
-    HeldText.replace(static_cast<std::size_t>(HeldStart), removed, text);
-    HeldStart += static_cast<int>(text.size());
-    HeldEnd = HeldStart;
-    HeldChanged = true;
-    return true;
-  }
   return ReplaceInEditor(text);
 }
 
@@ -92,75 +100,50 @@ bool TViewSearchTarget::ReplaceInEditor(const std::string& text) {
   return editor.GetTextLength() == after;
 }
 
-void TViewSearchTarget::ShowHeldChanges() {
+void TViewSearchTarget::ShowChanges(const std::string& text) {
   // Only the stretch that differs goes in, as one edit that Undo takes back.
   TEdit64& editor = View.GetEditor();
   const std::string shown = editor.GetText();
-  const std::size_t shorter = std::min(shown.size(), HeldText.size());
+  const std::size_t shorter = std::min(shown.size(), text.size());
   std::size_t front = 0;
-  while (front < shorter && shown[front] == HeldText[front]) ++front;
+  while (front < shorter && shown[front] == text[front]) ++front;
   std::size_t back = 0;
-  while (back < shorter - front &&
-         shown[shown.size() - 1 - back] == HeldText[HeldText.size() - 1 - back])
+  while (back < shorter - front && shown[shown.size() - 1 - back] == text[text.size() - 1 - back])
     ++back;
   editor.SetSelection(static_cast<int>(front), static_cast<int>(shown.size() - back));
-  if (!ReplaceInEditor(HeldText.substr(front, HeldText.size() - front - back)))
-    editor.SetText(HeldText);
+  if (!ReplaceInEditor(text.substr(front, text.size() - front - back))) editor.SetText(text);
   editor.SetModified(true);
 }
 
 bool TViewSearchTarget::MakeCurrent(int index) {
-  if (!Quiet) {
-    View.Commit(false);
+  View.Commit(false);
+  View.RememberPrevious();
+  return View.SelectNote(index);
+}
+
+TReplaceOutcome TViewSearchTarget::ReplaceAll(const TReplaceRequest& request) {
+  if (IsReadOnly() || CurrentNote() < 0) return TReplaceOutcome{};
+  // The edit control lays a note out afresh each time one is loaded, which
+  // can take tens of milliseconds for a long note, far longer than
+  // replacing in it: the walk goes through the document's notes, and only
+  // the note where it ends comes into the editor.
+  View.Commit(false);
+  TDocumentReplaceSink notes(View.GetVelDocument());
+  const TReplaceOutcome outcome = ::ReplaceAll(notes, request);
+  if (outcome.Count == 0 && !outcome.TooLong) return outcome;
+  if (notes.HeldNote() != outcome.Note) notes.StoreHeld();
+  if (outcome.Note != View.GetCurrent()) {
     View.RememberPrevious();
-    return View.SelectNote(index);
-  }
-  const TVelNote* note = View.GetVelDocument().GetNote(index);
-  if (!note) return false;
-  if (!Left) {
-    // The typing goes into the document first, then what replaced in it.
-    View.Commit(false);
-    View.RememberPrevious();
-    Left = true;
-  }
-  StoreHeld();
-  Hold(index, note->Text);
-  HeldStart = HeldEnd = 0;
-  return true;
-}
-
-void TViewSearchTarget::Hold(int index, const std::string& text) {
-  Held = index;
-  HeldText = text;
-  HeldChanged = false;
-}
-
-void TViewSearchTarget::StoreHeld() {
-  if (Held >= 0 && HeldChanged) View.GetVelDocument().SetNoteText(Held, HeldText);
-  HeldChanged = false;
-}
-
-void TViewSearchTarget::BeginQuietWalk() {
-  Quiet = true;
-  Left = false;
-}
-
-void TViewSearchTarget::EndQuietWalk() {
-  Quiet = false;
-  if (Held < 0) return;
-  const int note = Held;
-  const int start = HeldStart;
-  const int end = HeldEnd;
-  if (Left && !View.SelectNote(note)) {
-    // The editor still shows the note left; the changes go to the document.
-    StoreHeld();
-    Held = -1;
-    View.SelectNote(View.GetCurrent());
-    return;
+    if (!View.SelectNote(outcome.Note)) {
+      // The editor still shows the note the walk began in.
+      notes.StoreHeld();
+      View.SelectNote(View.GetCurrent());
+      return outcome;
+    }
   }
   // The editor takes the note's changes as the user's own, not yet stored,
   // as replacing in the editor would have left them.
-  Held = -1;
-  if (HeldChanged) ShowHeldChanges();
-  SetSelection(start, end);
+  if (notes.HeldNote() >= 0) ShowChanges(notes.HeldNoteText());
+  SetSelection(outcome.Start, outcome.End);
+  return outcome;
 }
