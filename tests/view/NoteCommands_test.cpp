@@ -109,13 +109,6 @@ TEST(GotoTarget, SearchesFromTheNextNoteRoundToTheCurrent) {
 
 // Stand-ins for the view and the editor that note which handler ran.
 struct TRecordingView {
-  void CmAdd() { Ran = "add"; }
-  void CmCut() { Ran = "cut"; }
-  void CmCopy() { Ran = "copy"; }
-  void CmPaste() { Ran = "paste"; }
-  void CmDelete() { Ran = "delete"; }
-  void CmDuplicate() { Ran = "duplicate"; }
-  void CmRename() { Ran = "rename"; }
   void CmRevert() { Ran = "revert"; }
   void CmMove(unsigned id) { Ran = "move " + std::to_string(id); }
   void CmBack() { Ran = "back"; }
@@ -146,6 +139,19 @@ struct TRecordingEditor {
 
 const auto& ViewRows = NoteCommandRows<TRecordingView>;
 const auto& EditorRows = EditCommandRows<TRecordingEditor>;
+
+// Whether the rule of command id allows it in state, from the table of the
+// commands that change notes or the view's other table; the row must have
+// a handler.
+testing::AssertionResult RuleAllows(unsigned id, const TNoteCommandState& state) {
+  if (const auto* row = FindCommand(NoteOperationRows, id)) {
+    if (!row->HasHandler()) return testing::AssertionFailure() << id << " has no handler";
+    return row->Allows(state) ? testing::AssertionSuccess() : testing::AssertionFailure();
+  }
+  const auto* row = FindCommand(ViewRows, id);
+  if (!row || !row->HasHandler()) return testing::AssertionFailure() << id << " has no row";
+  return row->Allows(state) ? testing::AssertionSuccess() : testing::AssertionFailure();
+}
 
 // One state per rule's condition, each command answered for every state.
 TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
@@ -201,14 +207,10 @@ TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
       {CM_AUTODIAL, "NNNNNYYNNNNNN"},       {CM_OPTIONS_AUTODIAL, "YYYYYYYYYYYYY"},
       {CM_OPTIONS_EDITOR, "YYYYYYYYYYYYY"},
   };
-  for (const Case& c : cases) {
-    const auto* row = FindCommand(ViewRows, c.Id);
-    ASSERT_NE(row, nullptr) << c.Id;
-    EXPECT_TRUE(row->HasHandler()) << c.Id;
+  for (const Case& c : cases)
     for (std::size_t i = 0; i < std::size(states); ++i)
-      EXPECT_EQ(row->Allows(*states[i]), c.Expected[i] == 'Y')
+      EXPECT_EQ(RuleAllows(c.Id, *states[i]), c.Expected[i] == 'Y')
           << "command " << c.Id << " in state " << i;
-  }
 }
 
 TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
@@ -216,13 +218,8 @@ TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
     unsigned Id;
     const char* Handler;
   } cases[] = {
-      {CM_NOTE_ADD, "add"},
-      {CM_NOTE_CUT, "cut"},
-      {CM_NOTE_COPY, "copy"},
-      {CM_NOTE_PASTE, "paste"},
-      {CM_NOTE_DELETE, "delete"},
-      {CM_NOTE_DUPLICATE, "duplicate"},
-      {CM_NOTE_RENAME, "rename"},
+      // The commands that change notes are tried with their operations
+      // (NoteOperations_test.cpp).
       {CM_NOTE_REVERT, "revert"},
       {CM_NOTE_FIRST, "move 391"},
       {CM_NOTE_LAST, "move 392"},

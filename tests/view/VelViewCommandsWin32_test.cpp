@@ -613,12 +613,13 @@ TEST_F(ViewCommandsTest, CommandsKeepTheirRulesWhenRunDirectly) {
   EXPECT_FALSE(Document.IsDirty());
 
   // Nor do the handlers when called directly.
-  View->CmAdd();
-  View->CmCut();
-  View->CmPaste();
-  View->CmDelete();
-  View->CmDuplicate();
-  View->CmRename();
+  TNoteCommands& commands = View->GetNoteCommands();
+  commands.CmAdd();
+  commands.CmCut();
+  commands.CmPaste();
+  commands.CmDelete();
+  commands.CmDuplicate();
+  commands.CmRename();
   Editor().SetSelection(0, -1);
   View->CmTimestamp();
   View->CmFillText();

@@ -9,13 +9,17 @@
 #include "resources/win32/Message.h"
 #include "search/SearchCommands.h"
 #include "view/Indicators.h"
+#include "view/win32/ViewNoteSink.h"
 
 TVelView::TVelView(TVelDocument& document, TWindow* parent, TSearchCommands& search)
     : TUSplitWindowView(document, parent),
       VelDocument(document),
       TitleList(new TUListBox(this, TitleListId)),
       Editor(new TEdit64(this, EditorId)),
-      Search(search) {}
+      Search(search),
+      Sink(std::make_unique<TNoteSink>(*this)),
+      Operations(document, *Sink),
+      Commands(Operations, *Sink) {}
 
 TVelView::~TVelView() {
   EditorConfig.ListSize = static_cast<std::int32_t>(GetPercent());
@@ -161,12 +165,6 @@ void TVelView::RememberPrevious() {
   Previous = VelDocument.GetNote(Current);
 }
 
-bool TVelView::DocumentFull() {
-  if (VelDocument.NoteCount() < TNoteArray::MaxNotes) return false;
-  VelMessageBox(GetHandle(), IDS_DOCUMENT_FULL, TMessageKind::UserError);
-  return true;
-}
-
 void TVelView::ShowPosition() {
   ShowPositionIndicator(static_cast<unsigned>(Current + 1), VelDocument.NoteCount());
 }
@@ -307,12 +305,6 @@ bool TVelView::EvChildNotify(unsigned id, unsigned code, HWND control) {
   return TUSplitWindowView::EvChildNotify(id, code, control);
 }
 
-bool TVelView::RenameCurrent(const std::string& title) {
-  if (Current < 0) return false;
-  Commit(false);
-  return VelDocument.RenameNote(Current, title) >= 0;
-}
-
 void TVelView::MarkEdited(const std::string& before) {
   // Not every edit control counts a change made by the program as one of
   // the user's, and only those reach the document on the next commit.
@@ -326,30 +318,5 @@ void TVelView::ReplaceSelection(const std::string& text) {
   const std::string before = Editor->GetText();
   Editor->Insert(text, false);
   Editor->ScrollCaret();
-  MarkEdited(before);
-}
-
-void TVelView::SetEditorText(const std::string& text) {
-  if (Current < 0) return;
-  const std::string before = Editor->GetText();
-  Editor->SetText(text.substr(0, TVelNote::MaxText));
-  MarkEdited(before);
-}
-
-void TVelView::CutSelection() {
-  if (Current < 0) return;
-  const std::string before = Editor->GetText();
-  Editor->Cut();
-  MarkEdited(before);
-}
-
-void TVelView::CopySelection() {
-  Editor->Copy();
-}
-
-void TVelView::PasteClipboard() {
-  if (Current < 0) return;
-  const std::string before = Editor->GetText();
-  Editor->Paste();
   MarkEdited(before);
 }
