@@ -129,12 +129,7 @@ inline constexpr TCommandRow<TView, TNoteCommandState> NoteCommandRows[] = {
     {CM_SELECT_ALL, &TView::CmSelectAll, EditorHasText},
     {CM_FILL_TEXT, &TView::CmFillText, WritableWithSelection},
     {CM_TIMESTAMP, &TView::CmTimestamp, WritableWithNotes},
-    // Page Setup needs no printer: without one its fonts are the screen's.
-    {CM_OPTIONS_PAGE, &TView::CmPageSetup},
-    {CM_OPTIONS_FILE, &TView::CmFileOptions},
-    {CM_AUTODIAL, &TView::CmAutodial, CurrentWithSelection},
-    {CM_OPTIONS_AUTODIAL, &TView::CmAutodialSetup},
-    {CM_OPTIONS_EDITOR, &TView::CmEditorSetup},
+    // The option dialogs and Autodial are the application's.
     // The editor's own, which it answers while it has the focus; here it has not.
     {CM_EDIT_UNDO, nullptr},
     {CM_EDIT_CUT, nullptr},

@@ -57,6 +57,16 @@ void TVelView::ApplyFonts() {
   apply(EditorConfig.TextFont, *Editor);
 }
 
+void TVelView::ApplyEditorSettings(bool fontsChanged) {
+  SetTabStops();
+  SetPercent(EditorConfig.ListSize < 0 ? 0u : static_cast<unsigned>(EditorConfig.ListSize));
+  SetStacked(EditorConfig.SplitVertical);
+  if (!fontsChanged) return;
+  ApplyFonts();
+  // The editor measures its tab stops in the font it has when they are set.
+  SetTabStops();
+}
+
 void TVelView::SetTabStops() {
   HDC screen = GetDC(nullptr);
   const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSX);

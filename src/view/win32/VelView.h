@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +17,7 @@
 #include "view/win32/SplitWindowView.h"
 #include "view/win32/TitleList.h"
 
-class TPrinter;
 class TSearchCommands;
-
-// Sent by the view to its parent after Editor Setup: the bars and the tool
-// tips are to be shown as the editor settings now say.
-constexpr unsigned CmBarSettingsChanged = 198;
 
 class TVelView : public TUSplitWindowView {
 public:
@@ -97,17 +91,9 @@ public:
   void CmSelectAll();
   void CmTimestamp();
   void CmFillText();
-  void CmFileOptions();
-  // Dials the editor's selection (F5); nothing without one.
-  void CmAutodial();
-  void CmAutodialSetup();
-  // Runs Editor Setup and applies what it confirmed at once.
-  void CmEditorSetup();
-  void CmPageSetup();
-  // The printer whose fonts Page Setup offers; none until set.
-  void SetPrinterSource(std::function<const TPrinter*()> source) {
-    PrinterSource = std::move(source);
-  }
+  // Takes the editor settings that Editor Setup confirmed: the tab stops,
+  // the split and, when they changed, the fonts.
+  void ApplyEditorSettings(bool fontsChanged);
   // Find (24351), Replace (24352) and Find Next (24353).
   void CmFind();
   void CmReplace();
@@ -160,7 +146,6 @@ private:
   // Set while the view itself puts a note's text into the editor, so that
   // the edit's change notice is not taken for typing.
   bool Loading = false;
-  std::function<const TPrinter*()> PrinterSource;
   TSearchCommands& Search;
   std::unique_ptr<TNoteSink> Sink;
   TNoteOperations Operations;

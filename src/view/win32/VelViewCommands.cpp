@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "config/UserConfig.h"
-#include "files/win32/FileOptionsDlg.h"
-#include "print/win32/PageSetupDlg.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "resources/win32/Message.h"
@@ -126,16 +124,6 @@ void TVelView::CmFillText() {
   Editor->GetSelection(start, end);
   if (start == end) return;
   ReplaceSelection(FillText(Editor->GetSelectedText()));
-}
-
-void TVelView::CmPageSetup() {
-  EditPageSetup(this, PrinterSource ? PrinterSource() : nullptr);
-}
-
-void TVelView::CmFileOptions() {
-  EditFileOptions(this, VelDocument);
-  // The dialog may have changed the read-only state even when it failed.
-  UpdateIndicators();
 }
 
 TNoteCommandState TVelView::CommandState(unsigned id) const {
