@@ -177,7 +177,7 @@ bool TAutomation::SetCommandResult(TCommandResult& result, bool success, const c
 bool TAutomation::MayStartBusy() const {
   // A command waiting in a dialog (the user's or another client's) holds
   // the document manager in the middle of an operation: no other may start.
-  return BusyDepth == 0 && !Site.InModalLoop();
+  return BusyDepth == 0 && !Sink.InModalLoop();
 }
 
 bool TAutomation::RunCommand(std::size_t index, TCommandResult& result,
@@ -194,85 +194,85 @@ bool TAutomation::OperationResult(TCommandResult& result, TNoteRefusal refusal) 
 }
 
 bool TAutomation::EditCopy(const TCommandRow&, TCommandResult& result, const TArguments&) {
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   return OperationResult(result, notes ? notes->CopyText() : TNoteRefusal::NoDocument);
 }
 
 bool TAutomation::EditCut(const TCommandRow&, TCommandResult& result, const TArguments&) {
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   return OperationResult(result, notes ? notes->CutText() : TNoteRefusal::NoDocument);
 }
 
 bool TAutomation::EditPaste(const TCommandRow&, TCommandResult& result, const TArguments&) {
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   return OperationResult(result, notes ? notes->PasteText() : TNoteRefusal::NoDocument);
 }
 
 bool TAutomation::FileNew(const TCommandRow&, TCommandResult& result, const TArguments&) {
-  if (TNoteOperations* notes = Site.Notes()) notes->CommitEditor();
-  return SetCommandResult(result, Site.NewDocument());
+  if (TNoteOperations* notes = Sink.Notes()) notes->CommitEditor();
+  return SetCommandResult(result, Sink.NewDocument());
 }
 
 bool TAutomation::FileAbandon(const TCommandRow&, TCommandResult& result, const TArguments&) {
-  if (TNoteOperations* notes = Site.Notes()) {
+  if (TNoteOperations* notes = Sink.Notes()) {
     notes->CommitEditor();
     // The changes are dropped without a question.
     notes->GetDocument().SetDirty(false);
   }
-  return SetCommandResult(result, Site.NewDocument());
+  return SetCommandResult(result, Sink.NewDocument());
 }
 
 bool TAutomation::FileOpen(const TCommandRow&, TCommandResult& result,
                            const TArguments& arguments) {
-  return SetCommandResult(result, Site.OpenDocument(arguments[0], false));
+  return SetCommandResult(result, Sink.OpenDocument(arguments[0], false));
 }
 
 bool TAutomation::FileView(const TCommandRow&, TCommandResult& result,
                            const TArguments& arguments) {
-  return SetCommandResult(result, Site.OpenDocument(arguments[0], true));
+  return SetCommandResult(result, Sink.OpenDocument(arguments[0], true));
 }
 
 bool TAutomation::FileWrite(const TCommandRow&, TCommandResult& result,
                             const TArguments& arguments) {
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   if (!notes || arguments[0].empty()) return SetCommandResult(result, false);
   notes->CommitEditor();
-  return SetCommandResult(result, Site.WriteDocument(arguments[0]));
+  return SetCommandResult(result, Sink.WriteDocument(arguments[0]));
 }
 
 bool TAutomation::FileSave(const TCommandRow&, TCommandResult& result, const TArguments&) {
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   if (!notes) return SetCommandResult(result, false);
   notes->CommitEditor();
-  return SetCommandResult(result, Site.SaveDocument());
+  return SetCommandResult(result, Sink.SaveDocument());
 }
 
 bool TAutomation::FileSaveAs(const TCommandRow&, TCommandResult& result,
                              const TArguments& arguments) {
-  if (!Site.Notes()) return SetCommandResult(result, false);
-  return SetCommandResult(result, Site.SaveDocumentAs(arguments[0]));
+  if (!Sink.Notes()) return SetCommandResult(result, false);
+  return SetCommandResult(result, Sink.SaveDocumentAs(arguments[0]));
 }
 
 bool TAutomation::Insert(const TCommandRow&, TCommandResult& result, const TArguments& arguments) {
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   return OperationResult(result,
                          notes ? notes->InsertText(arguments[0]) : TNoteRefusal::NoDocument);
 }
 
 bool TAutomation::Exit(const TCommandRow&, TCommandResult& result, const TArguments&) {
-  Site.PostExit();
+  Sink.PostExit();
   return SetCommandResult(result, true);
 }
 
 bool TAutomation::NoteAdd(const TCommandRow&, TCommandResult& result, const TArguments& arguments) {
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   return OperationResult(result, notes ? notes->AddNote(arguments[0]) : TNoteRefusal::NoDocument);
 }
 
 bool TAutomation::NoteSelect(const TCommandRow&, TCommandResult& result,
                              const TArguments& arguments) {
   const int index = ParseNumber(arguments[0]);
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   const TNoteRefusal refusal = notes ? notes->CanSelect(index) : TNoteRefusal::InvalidIndex;
   if (refusal != TNoteRefusal::None) return OperationResult(result, refusal);
   if (!MayStartBusy()) return SetCommandResult(result, false, dde::ReasonBusy);
@@ -290,50 +290,50 @@ bool TAutomation::Caret(const TCommandRow& row, TCommandResult& result,
   }
   if (count < 1) return SetCommandResult(result, false, dde::ReasonInvalidCount);
   const bool extend = arguments.size() > extendAt && ParseNumber(arguments[extendAt]) != 0;
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   if (!notes) return OperationResult(result, TNoteRefusal::NoDocument);
   MoveCaret(notes->GetView().Editor(), row.Move, count, extend);
   return SetCommandResult(result, true);
 }
 
 bool TAutomation::RequestFileChanged(std::string& data) {
-  const TNoteOperations* notes = Site.Notes();
+  const TNoteOperations* notes = Sink.Notes();
   data = !notes ? dde::ResultError : notes->GetDocument().IsDirty() ? Yes : No;
   return true;
 }
 
 bool TAutomation::RequestFileName(std::string& data) {
-  const TNoteOperations* notes = Site.Notes();
+  const TNoteOperations* notes = Sink.Notes();
   data = notes ? notes->GetDocument().DocPath() : std::string();
   if (data.empty()) data = dde::ResultError;
   return true;
 }
 
 bool TAutomation::RequestFileWritable(std::string& data) {
-  const TNoteOperations* notes = Site.Notes();
+  const TNoteOperations* notes = Sink.Notes();
   data = !notes ? dde::ResultError : notes->GetDocument().IsReadOnly() ? No : Yes;
   return true;
 }
 
 bool TAutomation::RequestStatus(std::string& data) {
-  data = IsBusy() || Site.InModalLoop() ? Busy : Ready;
+  data = IsBusy() || Sink.InModalLoop() ? Busy : Ready;
   return true;
 }
 
 bool TAutomation::RequestNoteCount(std::string& data) {
-  const TNoteOperations* notes = Site.Notes();
+  const TNoteOperations* notes = Sink.Notes();
   data = notes ? Unsigned(static_cast<int>(notes->GetDocument().NoteCount())) : dde::ResultError;
   return true;
 }
 
 int TAutomation::CurrentNote() {
-  const TNoteOperations* notes = Site.Notes();
+  const TNoteOperations* notes = Sink.Notes();
   return notes ? notes->CurrentNote() : -1;
 }
 
 bool TAutomation::RequestNoteTitle(std::string& data) {
   const int current = CurrentNote();
-  data = current >= 0 ? Site.Notes()->GetDocument().GetNote(current)->Title : dde::ResultError;
+  data = current >= 0 ? Sink.Notes()->GetDocument().GetNote(current)->Title : dde::ResultError;
   return true;
 }
 
@@ -344,7 +344,7 @@ bool TAutomation::RequestNoteText(std::string& data) {
     return true;
   }
   // What was typed and not stored yet counts.
-  TNoteOperations& notes = *Site.Notes();
+  TNoteOperations& notes = *Sink.Notes();
   notes.CommitEditor();
   data = notes.GetDocument().GetNote(current)->Text;
   return true;
@@ -362,7 +362,7 @@ bool TAutomation::RequestResult(std::string& data) {
 }
 
 bool TAutomation::RequestCaret(std::string& data) {
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   if (!notes) {
     data = dde::ResultError;
     return true;
@@ -375,7 +375,7 @@ bool TAutomation::RequestCaret(std::string& data) {
 }
 
 TNoteOperations* TAutomation::NotesToChange() {
-  return MayStartBusy() ? Site.Notes() : nullptr;
+  return MayStartBusy() ? Sink.Notes() : nullptr;
 }
 
 bool TAutomation::PokeNoteTitle(const std::string& data) {
@@ -394,7 +394,7 @@ bool TAutomation::PokeNoteCurrent(const std::string& data) {
 }
 
 bool TAutomation::PokeCaret(const std::string& data) {
-  TNoteOperations* notes = Site.Notes();
+  TNoteOperations* notes = Sink.Notes();
   if (!notes) return false;
   PlaceCaret(notes->GetView().Editor(), ParseNumber(data));
   return true;

@@ -1,7 +1,7 @@
 // The program's automation vocabulary: "Version" on the System topic, and
 // the topic "Editor" with its items and commands, registered from tables.
 // Everything works on the current document and its view through the note
-// operations the menus run, and on the document manager, through a site the
+// operations the menus run, and on the document manager, through a sink the
 // program supplies.
 #pragma once
 
@@ -36,9 +36,9 @@ int ParseNumber(std::string_view text);
 
 // The program as automation sees it: the note operations of the current
 // document's view, and the document manager's operations.
-class TAutomationSite {
+class TAutomationSink {
 public:
-  virtual ~TAutomationSite() = default;
+  virtual ~TAutomationSink() = default;
 
   // The current document's note operations, over its view; null without a
   // document or a view of it (between closing one document and opening the
@@ -65,8 +65,8 @@ public:
 
 class TAutomation : private TDdeSink {
 public:
-  // The site must outlive the registrations.
-  explicit TAutomation(TAutomationSite& site) : Site(site) {}
+  // The sink must outlive the registrations.
+  explicit TAutomation(TAutomationSink& sink) : Sink(sink) {}
   TAutomation(const TAutomation&) = delete;
   TAutomation& operator=(const TAutomation&) = delete;
 
@@ -141,7 +141,7 @@ private:
   // The current note, -1 for none or no document.
   int CurrentNote();
 
-  TAutomationSite& Site;
+  TAutomationSink& Sink;
   int BusyDepth = 0;
   std::string Last;
 };

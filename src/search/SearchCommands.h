@@ -14,9 +14,9 @@
 #include "search/SearchString.h"
 
 // The document's notes and the editor that shows the current one.
-class TUSearchTarget {
+class TUSearchViewSink {
 public:
-  virtual ~TUSearchTarget() = default;
+  virtual ~TUSearchViewSink() = default;
 
   virtual int NoteCount() const = 0;
   // -1 when no note is current.
@@ -51,9 +51,9 @@ enum class TReplaceAnswer { Yes, No, Cancel };
 enum class TReplaceDialogEnd { Cancelled, Replace, ReplaceAll };
 
 // The user's side: the two modal dialogs and the messages.
-class TUSearchUi {
+class TUSearchPromptSink {
 public:
-  virtual ~TUSearchUi() = default;
+  virtual ~TUSearchPromptSink() = default;
 
   // False when the user cancelled.
   virtual bool RunSearchDialog(USearchDialogXfer& xfer) = 0;
@@ -81,9 +81,9 @@ public:
 
   // The commands Find (24351), Replace (24352) and Find Next (24353).
   // Replace does nothing to a read-only document.
-  void CmFind(TUSearchTarget& target, TUSearchUi& ui);
-  void CmReplace(TUSearchTarget& target, TUSearchUi& ui);
-  void CmFindNext(TUSearchTarget& target, TUSearchUi& ui);
+  void CmFind(TUSearchViewSink& view, TUSearchPromptSink& prompts);
+  void CmReplace(TUSearchViewSink& view, TUSearchPromptSink& prompts);
+  void CmFindNext(TUSearchViewSink& view, TUSearchPromptSink& prompts);
   // A valid search string for Find Next.
   bool HasSearchString() const { return Current && Current->IsValid(); }
 
@@ -94,7 +94,7 @@ public:
   // preceding ones from their end, making the note with the match current.
   // It never wraps round. An empty match is found once: the next search
   // starts one character after it. False when nothing was found.
-  bool FindNext(TUSearchTarget& target);
+  bool FindNext(TUSearchViewSink& view);
 
   TSearchConfig& Settings() const { return Config; }
 
@@ -103,14 +103,14 @@ public:
   void SetSearchString(std::unique_ptr<TUSearchString> search);
 
 private:
-  void Select(TUSearchTarget& target, int note, int position);
+  void Select(TUSearchViewSink& view, int note, int position);
   // FindNext under the wait cursor.
-  bool FindNextBusy(TUSearchTarget& target, TUSearchUi& ui);
+  bool FindNextBusy(TUSearchViewSink& view, TUSearchPromptSink& prompts);
   bool SelectionIsMatch(const std::string& text, int note, int start, int end);
-  std::string OpeningFindText(TUSearchTarget& target) const;
-  void ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui);
+  std::string OpeningFindText(TUSearchViewSink& view) const;
+  void ReplaceMatches(TUSearchViewSink& view, TUSearchPromptSink& prompts);
   // Replace All without questions, in one pass over the notes.
-  void ReplaceAllQuietly(TUSearchTarget& target, TUSearchUi& ui);
+  void ReplaceAllQuietly(TUSearchViewSink& view, TUSearchPromptSink& prompts);
 
   TSearchConfig& Config;
   std::unique_ptr<TUSearchString> Current;

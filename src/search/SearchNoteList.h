@@ -1,4 +1,4 @@
-// The search target of a bare note array, whose editor is only a string:
+// The search's view of a bare note array, whose editor is only a string:
 // velconv searches documents through it, and the tests and benchmarks use
 // it where the program has its note view.
 #pragma once
@@ -8,7 +8,7 @@
 #include "model/NoteArray.h"
 #include "search/SearchCommands.h"
 
-class TSearchNoteList : public TUSearchTarget {
+class TSearchNoteList : public TUSearchViewSink {
 public:
   // Makes the first note current, the caret at its start.
   explicit TSearchNoteList(TNoteArray& notes, bool readOnly = false);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AutomationTestSite.h"
+#include "AutomationTestSink.h"
 #include "dde/DdeRegistry.h"
 #include "resources/Strings.h"
 #include "view/NoteCommands.h"
@@ -42,8 +42,8 @@ protected:
     return Registry.Poke("Editor", item, dde::FormatText, text) == TDdeReply::Done;
   }
 
-  TTestSite Site;
-  TAutomation Automation{Site};
+  TTestSink Sink;
+  TAutomation Automation{Sink};
   TDdeRegistry Registry;
 };
 
@@ -84,23 +84,23 @@ TEST_F(AutomationTest, ArgumentCounts) {
     }
   }
   EXPECT_EQ(Run("[FileSave()]"), "Too many arguments");
-  EXPECT_TRUE(Site.Calls.empty());
+  EXPECT_TRUE(Sink.Calls.empty());
 }
 
 TEST_F(AutomationTest, CommandOutcomes) {
   struct TCase {
     const char* Commands;
-    std::function<void(TTestSite&)> Setup;
+    std::function<void(TTestSink&)> Setup;
     std::string Result;
     std::vector<std::string> Calls;
   };
-  const auto readOnly = [](TTestSite& site) { site.Document->SetReadOnly(true); };
-  const auto noNote = [](TTestSite& site) { site.View->Show(-1); };
-  const auto noDocument = [](TTestSite& site) { site.Present = false; };
-  const auto failing = [](TTestSite& site) { site.Succeeds = false; };
-  const auto full = [](TTestSite& site) { site.Fill(); };
-  const auto typed = [](TTestSite& site) { site.View->Type("typed"); };
-  const auto none = [](TTestSite&) {};
+  const auto readOnly = [](TTestSink& sink) { sink.Document->SetReadOnly(true); };
+  const auto noNote = [](TTestSink& sink) { sink.View->Show(-1); };
+  const auto noDocument = [](TTestSink& sink) { sink.Present = false; };
+  const auto failing = [](TTestSink& sink) { sink.Succeeds = false; };
+  const auto full = [](TTestSink& sink) { sink.Fill(); };
+  const auto typed = [](TTestSink& sink) { sink.View->Type("typed"); };
+  const auto none = [](TTestSink&) {};
   const std::vector<TCase> cases = {
       {"[FileSave]", none, "OK", {"save"}},
       {"[FileSave][Bogus][FileNew]", none, "Invalid Command", {"save"}},
@@ -144,10 +144,10 @@ TEST_F(AutomationTest, CommandOutcomes) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Commands);
-    Site.Reset();
-    c.Setup(Site);
+    Sink.Reset();
+    c.Setup(Sink);
     EXPECT_EQ(Run(c.Commands), c.Result);
-    EXPECT_EQ(Site.Calls, c.Calls);
+    EXPECT_EQ(Sink.Calls, c.Calls);
     // The Result item reads what the last command said.
     if (c.Result == "OK" || c.Result.rfind("Error", 0) == 0) {
       EXPECT_EQ(Request("Result"), c.Result);
@@ -157,20 +157,20 @@ TEST_F(AutomationTest, CommandOutcomes) {
 
 TEST_F(AutomationTest, CommandsChangeTheDocumentAsTheMenusDo) {
   EXPECT_EQ(Run("[NoteAdd(\"a, \"\"b\"\" and c\")]"), "OK");
-  ASSERT_EQ(Site.Document->NoteCount(), 4u);
+  ASSERT_EQ(Sink.Document->NoteCount(), 4u);
   // In title order, and current.
-  EXPECT_EQ(Site.Note(0).Title, "a, \"b\" and c");
-  EXPECT_EQ(Site.View->CurrentNote(), 0);
+  EXPECT_EQ(Sink.Note(0).Title, "a, \"b\" and c");
+  EXPECT_EQ(Sink.View->CurrentNote(), 0);
 
   EXPECT_EQ(Run("[NoteSelect(1)][CaretEnd][Insert(\" more\")][CaretTop][CaretRight(2,1)]"), "OK");
-  EXPECT_EQ(Site.View->Edit.GetText(), "first more\r\nline");
-  EXPECT_EQ(Site.View->Edit.Selection(), std::make_pair(0, 2));
+  EXPECT_EQ(Sink.View->Edit.GetText(), "first more\r\nline");
+  EXPECT_EQ(Sink.View->Edit.Selection(), std::make_pair(0, 2));
   EXPECT_EQ(Run("[EditCut][CaretBottom][EditPaste]"), "OK");
-  EXPECT_EQ(Site.View->Edit.GetText(), "rst more\r\nlinefi");
+  EXPECT_EQ(Sink.View->Edit.GetText(), "rst more\r\nlinefi");
 
   // The editor's change goes into the note before a file command.
   EXPECT_EQ(Run("[FileSave]"), "OK");
-  EXPECT_EQ(Site.Note(1).Text, "rst more\r\nlinefi");
+  EXPECT_EQ(Sink.Note(1).Text, "rst more\r\nlinefi");
 }
 
 TEST_F(AutomationTest, Items) {
@@ -183,19 +183,19 @@ TEST_F(AutomationTest, Items) {
   EXPECT_EQ(Request("NoteText"), "first\r\nline");
   EXPECT_EQ(Request("NoteCurrent"), "0");
   EXPECT_EQ(Request("Result"), "");
-  Site.View->Edit.SetSelection(4, 6);
+  Sink.View->Edit.SetSelection(4, 6);
   EXPECT_EQ(Request("Caret"), "4");
 
-  Site.Document->SetReadOnly(true);
-  Site.Document->SetDocPath("");
-  Site.View->Show(-1);
+  Sink.Document->SetReadOnly(true);
+  Sink.Document->SetDocPath("");
+  Sink.View->Show(-1);
   EXPECT_EQ(Request("FileWritable"), "no");
   EXPECT_EQ(Request("FileName"), "Error");
   EXPECT_EQ(Request("NoteTitle"), "Error");
   EXPECT_EQ(Request("NoteText"), "Error");
   EXPECT_EQ(Request("NoteCurrent"), "Error");
 
-  Site.Present = false;
+  Sink.Present = false;
   for (const char* item : {"FileChanged", "FileName", "FileWritable", "NoteCount", "NoteTitle",
                            "NoteText", "NoteCurrent", "Caret"}) {
     SCOPED_TRACE(item);
@@ -205,25 +205,25 @@ TEST_F(AutomationTest, Items) {
 }
 
 TEST_F(AutomationTest, NoteTextGivesWhatWasTypedAndStoresIt) {
-  Site.View->Type("typed");
+  Sink.View->Type("typed");
   EXPECT_EQ(Request("FileChanged"), "yes");
   EXPECT_EQ(Request("NoteText"), "typed");
-  EXPECT_EQ(Site.Note(0).Text, "typed");
-  EXPECT_FALSE(Site.View->Modified);
+  EXPECT_EQ(Sink.Note(0).Text, "typed");
+  EXPECT_FALSE(Sink.View->Modified);
 }
 
 TEST_F(AutomationTest, Pokes) {
   struct TCase {
     const char* Item;
     const char* Text;
-    std::function<void(TTestSite&)> Setup;
+    std::function<void(TTestSink&)> Setup;
     bool Accepted;
   };
-  const auto none = [](TTestSite&) {};
-  const auto readOnly = [](TTestSite& site) { site.Document->SetReadOnly(true); };
-  const auto noNote = [](TTestSite& site) { site.View->Show(-1); };
-  const auto noDocument = [](TTestSite& site) { site.Present = false; };
-  const auto modal = [](TTestSite& site) { site.Modal = true; };
+  const auto none = [](TTestSink&) {};
+  const auto readOnly = [](TTestSink& sink) { sink.Document->SetReadOnly(true); };
+  const auto noNote = [](TTestSink& sink) { sink.View->Show(-1); };
+  const auto noDocument = [](TTestSink& sink) { sink.Present = false; };
+  const auto modal = [](TTestSink& sink) { sink.Modal = true; };
   const std::vector<TCase> cases = {
       {"NoteCurrent", "2", none, true},     {"NoteCurrent", "3", none, false},
       {"NoteCurrent", "-1", none, false},   {"NoteCurrent", "99999999999", none, false},
@@ -239,29 +239,29 @@ TEST_F(AutomationTest, Pokes) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Item) + "=" + c.Text);
-    Site.Reset();
-    c.Setup(Site);
-    const int current = Site.View->Current;
-    const std::string text = Site.View->Edit.GetText();
-    const std::vector<std::string> notes = Site.View->Notes();
+    Sink.Reset();
+    c.Setup(Sink);
+    const int current = Sink.View->Current;
+    const std::string text = Sink.View->Edit.GetText();
+    const std::vector<std::string> notes = Sink.View->Notes();
     EXPECT_EQ(Poke(c.Item, c.Text), c.Accepted);
     if (!c.Accepted) {
-      EXPECT_EQ(Site.View->Current, current);
-      EXPECT_EQ(Site.View->Edit.GetText(), text);
-      EXPECT_EQ(Site.View->Notes(), notes);
+      EXPECT_EQ(Sink.View->Current, current);
+      EXPECT_EQ(Sink.View->Edit.GetText(), text);
+      EXPECT_EQ(Sink.View->Notes(), notes);
     }
   }
 
-  Site.Reset();
-  Site.View->Edit.SetSelection(1, 3);
+  Sink.Reset();
+  Sink.View->Edit.SetSelection(1, 3);
   EXPECT_TRUE(Poke("Paste", "X"));
-  EXPECT_EQ(Site.View->Edit.GetText(), "fXst\r\nline");
+  EXPECT_EQ(Sink.View->Edit.GetText(), "fXst\r\nline");
   EXPECT_TRUE(Poke("Caret", "99"));
-  EXPECT_EQ(Site.View->Edit.Selection(), std::make_pair(10, 10));
+  EXPECT_EQ(Sink.View->Edit.Selection(), std::make_pair(10, 10));
   EXPECT_TRUE(Poke("NoteTitle", "renamed"));
   // The rename stored the editor's change first.
-  EXPECT_EQ(Site.Note(0).Title, "renamed");
-  EXPECT_EQ(Site.Note(0).Text, "fXst\r\nline");
+  EXPECT_EQ(Sink.Note(0).Title, "renamed");
+  EXPECT_EQ(Sink.Note(0).Text, "fXst\r\nline");
   EXPECT_TRUE(Poke("NoteCurrent", "2"));
   EXPECT_EQ(Request("NoteTitle"), "third");
 }
@@ -315,11 +315,11 @@ TEST_F(AutomationTest, TextBeyondANotesLimitsIsRefusedWhole) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    Site.Reset();
-    Site.View->Edit.SetSelection(c.Selection.first, c.Selection.second);
+    Sink.Reset();
+    Sink.View->Edit.SetSelection(c.Selection.first, c.Selection.second);
     EXPECT_EQ(c.Change(), c.Accepted);
-    EXPECT_EQ(Site.View->Edit.GetText(), c.Text);
-    EXPECT_EQ(Site.View->Modified, c.Accepted);
+    EXPECT_EQ(Sink.View->Edit.GetText(), c.Text);
+    EXPECT_EQ(Sink.View->Modified, c.Accepted);
   }
 
   struct TTitleCase {
@@ -329,18 +329,18 @@ TEST_F(AutomationTest, TextBeyondANotesLimitsIsRefusedWhole) {
   for (const TTitleCase& c : {TTitleCase{std::string(TVelNote::MaxTitle, 't'), true},
                               TTitleCase{std::string(TVelNote::MaxTitle + 1, 't'), false}}) {
     SCOPED_TRACE(c.Title.size());
-    Site.Reset();
+    Sink.Reset();
     EXPECT_EQ(Poke("NoteTitle", c.Title), c.Accepted);
     // A renamed note stays current.
-    EXPECT_EQ(Site.View->CurrentTitle(), c.Accepted ? c.Title : "first");
+    EXPECT_EQ(Sink.View->CurrentTitle(), c.Accepted ? c.Title : "first");
     EXPECT_EQ(Run("[NoteAdd(" + c.Title + ")]"), c.Accepted ? "OK" : "Error: Text too long");
-    EXPECT_EQ(Site.Document->NoteCount(), c.Accepted ? 4u : 3u);
+    EXPECT_EQ(Sink.Document->NoteCount(), c.Accepted ? 4u : 3u);
   }
 }
 
 TEST_F(AutomationTest, BusyWhileACommandWaitsInADialog) {
   std::vector<std::string> seen;
-  Site.InDialog = [&] {
+  Sink.InDialog = [&] {
     seen.push_back(Request("Status"));
     seen.push_back(Request("Result"));
     // Nothing that could change documents may start meanwhile.
@@ -353,20 +353,20 @@ TEST_F(AutomationTest, BusyWhileACommandWaitsInADialog) {
   EXPECT_EQ(Run("[FileNew]"), "OK");
   EXPECT_EQ(seen, (std::vector<std::string>{"Busy", "Busy", "Error: Busy", "Error: Busy", "refused",
                                             "OK"}));
-  EXPECT_EQ(Site.Calls, std::vector<std::string>{"new"});
+  EXPECT_EQ(Sink.Calls, std::vector<std::string>{"new"});
   EXPECT_EQ(Request("Status"), "Ready");
   EXPECT_EQ(Request("Result"), "OK");
 }
 
 TEST_F(AutomationTest, BusyWhileTheUserIsInADialog) {
-  Site.Modal = true;
+  Sink.Modal = true;
   EXPECT_EQ(Request("Status"), "Busy");
   EXPECT_EQ(Run("[NoteAdd(x)]"), "Error: Busy");
   EXPECT_EQ(Run("[Exit]"), "Error: Busy");
   // The last result stays readable: no command of automation is running.
   EXPECT_EQ(Request("Result"), "Error: Busy");
-  EXPECT_EQ(Site.Document->NoteCount(), 3u);
-  EXPECT_TRUE(Site.Calls.empty());
+  EXPECT_EQ(Sink.Document->NoteCount(), 3u);
+  EXPECT_TRUE(Sink.Calls.empty());
 }
 
 // Every refusal of the note operations, from the menu (its command run as
@@ -378,15 +378,15 @@ TEST_F(AutomationTest, TheNoteOperationsRefuseAlikeFromTheMenuAndFromAutomation)
   const std::string longTitle(TVelNote::MaxTitle + 1, 't');
   const std::string longText(TVelNote::MaxText + 1, 'x');
   const std::string full = std::to_string(IDS_DOCUMENT_FULL);
-  const auto none = [](TTestSite&) {};
-  const auto readOnly = [](TTestSite& site) { site.Document->SetReadOnly(true); };
-  const auto noNote = [](TTestSite& site) { site.View->Show(-1); };
-  const auto filled = [](TTestSite& site) { site.Fill(); };
-  const auto noDocument = [](TTestSite& site) { site.Present = false; };
-  const auto noClipboard = [](TTestSite& site) { site.View->ClipboardWorks = false; };
+  const auto none = [](TTestSink&) {};
+  const auto readOnly = [](TTestSink& sink) { sink.Document->SetReadOnly(true); };
+  const auto noNote = [](TTestSink& sink) { sink.View->Show(-1); };
+  const auto filled = [](TTestSink& sink) { sink.Fill(); };
+  const auto noDocument = [](TTestSink& sink) { sink.Present = false; };
+  const auto noClipboard = [](TTestSink& sink) { sink.View->ClipboardWorks = false; };
   struct TCase {
     const char* Name;
-    std::function<void(TTestSite&)> Setup;
+    std::function<void(TTestSink&)> Setup;
     unsigned Menu;  // 0: none
     std::string Typed;
     std::vector<std::string> Shown;  // the menu's messages
@@ -456,25 +456,25 @@ TEST_F(AutomationTest, TheNoteOperationsRefuseAlikeFromTheMenuAndFromAutomation)
     for (const bool fromMenu : {true, false}) {
       if (fromMenu ? c.Menu == 0 : c.Automation.empty()) continue;
       SCOPED_TRACE(fromMenu ? "from the menu" : "from automation");
-      Site.Reset();
-      c.Setup(Site);
-      Site.View->ClipboardNotes = {TVelNote("pasted", "")};
-      const std::vector<std::string> notes = Site.View->Notes();
-      const int current = Site.View->Current;
+      Sink.Reset();
+      c.Setup(Sink);
+      Sink.View->ClipboardNotes = {TVelNote("pasted", "")};
+      const std::vector<std::string> notes = Sink.View->Notes();
+      const int current = Sink.View->Current;
       if (fromMenu) {
-        Site.View->Answers = {c.Typed};
-        TNoteCommands commands(*Site.Operations, *Site.View);
+        Sink.View->Answers = {c.Typed};
+        TNoteCommands commands(*Sink.Operations, *Sink.View);
         FindCommand(NoteOperationRows, c.Menu)->Run(commands, c.Menu);
-        EXPECT_EQ(Site.View->Shown, c.Shown);
+        EXPECT_EQ(Sink.View->Shown, c.Shown);
       } else if (c.Automation[0] == '[') {
         EXPECT_EQ(Run(c.Automation), c.Result);
       } else {
         const std::size_t equals = c.Automation.find('=');
         EXPECT_FALSE(Poke(c.Automation.substr(0, equals), c.Automation.substr(equals + 1)));
       }
-      EXPECT_EQ(Site.View->Notes(), notes);
-      EXPECT_EQ(Site.View->Current, current);
-      EXPECT_FALSE(Site.Document->IsDirty());
+      EXPECT_EQ(Sink.View->Notes(), notes);
+      EXPECT_EQ(Sink.View->Current, current);
+      EXPECT_FALSE(Sink.Document->IsDirty());
     }
   }
 }

@@ -26,7 +26,7 @@ void Fill(TNoteArray& notes, const Texts& texts) {
 }
 
 // The dialogs answer as the test says; messages and questions are kept.
-class TScriptedUi : public TUSearchUi {
+class TScriptedPrompts : public TUSearchPromptSink {
 public:
   bool RunSearchDialog(USearchDialogXfer& xfer) override {
     ++Dialogs;
@@ -101,7 +101,7 @@ protected:
   TSearchCommands Search{Config};
   TNoteArray Notes;
   std::unique_ptr<TSearchNoteList> Target;
-  TScriptedUi Ui;
+  TScriptedPrompts Ui;
 };
 
 TEST_F(SearchCommandsTest, ForwardGoesOnIntoTheNextNotesAndNeverWraps) {

@@ -24,9 +24,9 @@ std::string FullPath(const std::string& path) {
 
 }  // namespace
 
-class TVelAutomation::TSite : public TAutomationSite {
+class TVelAutomation::TSink : public TAutomationSink {
 public:
-  TSite(UWinDocManager& docManager, TWindow& mainWindow)
+  TSink(UWinDocManager& docManager, TWindow& mainWindow)
       : DocManager(docManager), MainWindow(mainWindow) {}
 
   TNoteOperations* Notes() override {
@@ -106,7 +106,7 @@ private:
 };
 
 TVelAutomation::TVelAutomation(UWinDocManager& docManager, TWindow& mainWindow)
-    : Site(std::make_unique<TSite>(docManager, mainWindow)), Vocabulary(*Site) {}
+    : Sink(std::make_unique<TSink>(docManager, mainWindow)), Vocabulary(*Sink) {}
 
 TVelAutomation::~TVelAutomation() {
   Stop();

@@ -28,9 +28,9 @@ public:
   bool IsRunning() const { return Server.IsRunning(); }
 
 private:
-  class TSite;
+  class TSink;
 
-  std::unique_ptr<TSite> Site;
+  std::unique_ptr<TSink> Sink;
   TAutomation Vocabulary;
   TDdeServer Server;
 };

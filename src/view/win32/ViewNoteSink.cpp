@@ -28,9 +28,9 @@ private:
 namespace {
 
 // The clipboard's note commands see the view through this.
-class TViewClipboardSite : public TUNoteClipboardSite {
+class TViewClipboardSink : public TUNoteClipboardSink {
 public:
-  TViewClipboardSite(TVelView& view) : View(view) {}
+  TViewClipboardSink(TVelView& view) : View(view) {}
   HWND ClipboardWindow() const override { return View.GetHandle(); }
   TVelDocument& ClipboardDocument() const override { return View.GetVelDocument(); }
   int ClipboardCurrent() const override { return View.GetCurrent(); }
@@ -93,13 +93,13 @@ void TVelView::TNoteSink::PasteSelection() {
 }
 
 bool TVelView::TNoteSink::CopyNoteToClipboard(int index) {
-  TViewClipboardSite site(View);
-  return ::CopyNoteToClipboard(site, index);
+  TViewClipboardSink sink(View);
+  return ::CopyNoteToClipboard(sink, index);
 }
 
 unsigned TVelView::TNoteSink::PasteNotesFromClipboard() {
-  TViewClipboardSite site(View);
-  return PasteNotes(site);
+  TViewClipboardSink sink(View);
+  return PasteNotes(sink);
 }
 
 bool TVelView::TNoteSink::AskText(const char* caption, const char* prompt, std::string& text) {

@@ -1,4 +1,4 @@
-#include "view/win32/ViewSearchTarget.h"
+#include "view/win32/ViewSearchSink.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // Answers Yes to every question and shows nothing.
-class TAgreeingUi : public TUSearchUi {
+class TAgreeingPrompts : public TUSearchPromptSink {
 public:
-  explicit TAgreeingUi(std::string findText, std::string newText)
+  explicit TAgreeingPrompts(std::string findText, std::string newText)
       : FindText(std::move(findText)), NewText(std::move(newText)) {}
   bool RunSearchDialog(USearchDialogXfer&) override { return false; }
   TReplaceDialogEnd RunReplaceDialog(UReplaceDialogXfer& xfer) override {
@@ -44,7 +44,7 @@ public:
 
 // A view of a document in a top-level window of its own, and the search
 // commands over it with settings of the test's own.
-class ViewSearchTargetTest : public testing::Test {
+class ViewSearchSinkTest : public testing::Test {
 protected:
   void SetUp() override {
     Frame.Attr.Style = WS_OVERLAPPEDWINDOW;
@@ -72,7 +72,7 @@ protected:
     View->Attr.W = 400;
     View->Attr.H = 300;
     ASSERT_TRUE(View->CreateView());
-    Target = std::make_unique<TViewSearchTarget>(*View);
+    Target = std::make_unique<TViewSearchSink>(*View);
   }
 
   TVelDocument& Document() { return *DocumentHeld; }
@@ -94,12 +94,12 @@ protected:
   TWindow Frame{nullptr, "Search target test"};
   std::unique_ptr<TVelDocument> DocumentHeld;
   std::unique_ptr<TVelView> View;
-  std::unique_ptr<TViewSearchTarget> Target;
+  std::unique_ptr<TViewSearchSink> Target;
   TSearchConfig Config;
   TSearchCommands Search{Config};
 };
 
-TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
+TEST_F(ViewSearchSinkTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
   // Without questions the notes are replaced in outside the editor; the
   // outcome must be what replacing in the editor makes of them.
   const struct {
@@ -140,7 +140,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
       View->GetEditor().SetSelection(7, 7);
       View->GetEditor().Insert(" cat", true);  // typed, not yet stored
       View->GetEditor().SetSelection(0, 0);
-      TAgreeingUi ui("cat", "[%]");
+      TAgreeingPrompts ui("cat", "[%]");
       ui.Prompt = prompt;
       Search.CmReplace(*Target, ui);
       EXPECT_EQ(ui.Asked, prompt ? c.Count : 0);
@@ -161,7 +161,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
   }
 }
 
-TEST_F(ViewSearchTargetTest, UndoTakesBackWhatReplacingChangedInTheEditor) {
+TEST_F(ViewSearchSinkTest, UndoTakesBackWhatReplacingChangedInTheEditor) {
   // Asking, each match is replaced in the editor and Undo takes back the
   // last; without asking, the note's changes come into the editor as one.
   const struct {
@@ -184,7 +184,7 @@ TEST_F(ViewSearchTargetTest, UndoTakesBackWhatReplacingChangedInTheEditor) {
     editor.SetSelection(end, end);
     editor.Insert(" typed", true);
     editor.SetSelection(0, 0);
-    TAgreeingUi ui("cat", "[%]");
+    TAgreeingPrompts ui("cat", "[%]");
     ui.Prompt = c.Prompt;
     Search.CmReplace(*Target, ui);
     ASSERT_EQ(View->GetCurrent(), c.Current);
@@ -198,7 +198,7 @@ TEST_F(ViewSearchTargetTest, UndoTakesBackWhatReplacingChangedInTheEditor) {
   }
 }
 
-TEST_F(ViewSearchTargetTest, AReplacementMayPassTheTypingLimitButNotTheNote) {
+TEST_F(ViewSearchSinkTest, AReplacementMayPassTheTypingLimitButNotTheNote) {
   // Lines, which the edit control lays out far faster than one long word.
   std::string lines;
   while (lines.size() < 63990) lines += std::string(62, 'x') + "\r\n";
@@ -217,7 +217,7 @@ TEST_F(ViewSearchTargetTest, AReplacementMayPassTheTypingLimitButNotTheNote) {
   EXPECT_EQ(View->GetEditor().GetTextLength(), 64011) << "refused whole";
 }
 
-TEST_F(ViewSearchTargetTest, AReadOnlyDocumentTakesNoReplacement) {
+TEST_F(ViewSearchSinkTest, AReadOnlyDocumentTakesNoReplacement) {
   Open({"cat", "cat"});
   Document().SetReadOnly(true);
   View->GetEditor().SetSelection(0, 3);

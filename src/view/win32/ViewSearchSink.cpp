@@ -1,4 +1,4 @@
-#include "view/win32/ViewSearchTarget.h"
+#include "view/win32/ViewSearchSink.h"
 
 #include <algorithm>
 
@@ -42,45 +42,45 @@ private:
 
 }  // namespace
 
-int TViewSearchTarget::NoteCount() const {
+int TViewSearchSink::NoteCount() const {
   return static_cast<int>(View.GetVelDocument().NoteCount());
 }
 
-int TViewSearchTarget::CurrentNote() const {
+int TViewSearchSink::CurrentNote() const {
   return View.GetCurrent();
 }
 
-bool TViewSearchTarget::IsReadOnly() const {
+bool TViewSearchSink::IsReadOnly() const {
   return View.GetVelDocument().IsReadOnly();
 }
 
-const std::string& TViewSearchTarget::NoteText(int index) {
+const std::string& TViewSearchSink::NoteText(int index) {
   static const std::string none;
   const TVelNote* note = View.GetVelDocument().GetNote(index);
   return note ? note->Text : none;
 }
 
-const std::string& TViewSearchTarget::EditorText() {
+const std::string& TViewSearchSink::EditorText() {
   Text = View.GetEditor().GetText();
   return Text;
 }
 
-void TViewSearchTarget::GetSelection(int& start, int& end) const {
+void TViewSearchSink::GetSelection(int& start, int& end) const {
   View.GetEditor().GetSelection(start, end);
 }
 
-void TViewSearchTarget::SetSelection(int start, int end) {
+void TViewSearchSink::SetSelection(int start, int end) {
   TEdit64& editor = View.GetEditor();
   editor.SetSelection(start, end);
   editor.ScrollCaret();
 }
 
-bool TViewSearchTarget::ReplaceSelection(const std::string& text) {
+bool TViewSearchSink::ReplaceSelection(const std::string& text) {
   if (IsReadOnly() || CurrentNote() < 0) return false;
   return ReplaceInEditor(text);
 }
 
-bool TViewSearchTarget::ReplaceInEditor(const std::string& text) {
+bool TViewSearchSink::ReplaceInEditor(const std::string& text) {
   TEdit64& editor = View.GetEditor();
   if (!editor.GetHandle()) return false;
   int start = 0;
@@ -100,7 +100,7 @@ bool TViewSearchTarget::ReplaceInEditor(const std::string& text) {
   return editor.GetTextLength() == after;
 }
 
-void TViewSearchTarget::ShowChanges(const std::string& text) {
+void TViewSearchSink::ShowChanges(const std::string& text) {
   // Only the stretch that differs goes in, as one edit that Undo takes back.
   TEdit64& editor = View.GetEditor();
   const std::string shown = editor.GetText();
@@ -115,13 +115,13 @@ void TViewSearchTarget::ShowChanges(const std::string& text) {
   editor.SetModified(true);
 }
 
-bool TViewSearchTarget::MakeCurrent(int index) {
+bool TViewSearchSink::MakeCurrent(int index) {
   View.Commit(false);
   View.RememberPrevious();
   return View.SelectNote(index);
 }
 
-TReplaceOutcome TViewSearchTarget::ReplaceAll(const TReplaceRequest& request) {
+TReplaceOutcome TViewSearchSink::ReplaceAll(const TReplaceRequest& request) {
   if (IsReadOnly() || CurrentNote() < 0) return TReplaceOutcome{};
   // The edit control lays a note out afresh each time one is loaded, which
   // can take tens of milliseconds for a long note, far longer than

@@ -1,4 +1,4 @@
-// The site of automation's tests (Automation_test.cpp): a document in
+// The sink of automation's tests (Automation_test.cpp): a document in
 // memory with the view and the note operations the menus use, and a log of
 // the document manager's operations.
 #pragma once
@@ -13,11 +13,11 @@
 #include "app/Automation.h"
 #include "model/VelDocument.h"
 
-class TTestSite : public TAutomationSite {
+class TTestSink : public TAutomationSink {
 public:
-  TTestSite() { Reset(); }
-  TTestSite(const TTestSite&) = delete;
-  TTestSite& operator=(const TTestSite&) = delete;
+  TTestSink() { Reset(); }
+  TTestSink(const TTestSink&) = delete;
+  TTestSink& operator=(const TTestSink&) = delete;
 
   // The notes "first", "second" and "third", the first current, the file
   // C:\notes.vel, unchanged; everything else as at the start.

@@ -8,9 +8,9 @@
 
 class TVelView;
 
-class TViewSearchTarget : public TUSearchTarget {
+class TViewSearchSink : public TUSearchViewSink {
 public:
-  explicit TViewSearchTarget(TVelView& view) : View(view) {}
+  explicit TViewSearchSink(TVelView& view) : View(view) {}
 
   int NoteCount() const override;
   int CurrentNote() const override;
