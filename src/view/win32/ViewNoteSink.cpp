@@ -30,7 +30,7 @@ namespace {
 // The clipboard's note commands see the view through this.
 class TViewClipboardSink : public TUNoteClipboardSink {
 public:
-  TViewClipboardSink(TVelView& view) : View(view) {}
+  explicit TViewClipboardSink(TVelView& view) : View(view) {}
   HWND ClipboardWindow() const override { return View.GetHandle(); }
   TVelDocument& ClipboardDocument() const override { return View.GetVelDocument(); }
   int ClipboardCurrent() const override { return View.GetCurrent(); }
