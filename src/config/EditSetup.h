@@ -1,7 +1,7 @@
 // The Editor Setup dialog's record: the editor and window settings of
 // TEditorConfig that it edits, the limits it holds them to, and the fonts it
 // leaves pending until OK applies them. The dialog itself is Win32 code
-// (view/win32/EditSetupDlg.h).
+// (app/win32/EditSetupDlg.h).
 #pragma once
 
 #include <cstdint>

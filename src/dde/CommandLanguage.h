@@ -37,11 +37,16 @@ private:
 using TCommandHandler = std::function<bool(const std::string& topic, TCommandResult& result,
                                            const std::vector<std::string>& arguments)>;
 
+class TDdeSink;
+
 struct TDdeCommand {
   std::string Name;
   TCommandHandler Handler;  // none for the built-in Result command
   std::size_t MinArguments = 0;
   std::size_t MaxArguments = 0;
+  // Or a vocabulary's row that runs it.
+  TDdeSink* Sink = nullptr;
+  std::size_t Row = 0;
 };
 
 namespace dde {

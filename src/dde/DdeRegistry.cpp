@@ -79,9 +79,26 @@ TDdeRegistry::TTopic& TDdeRegistry::EnsureTopic(const std::string& name) {
   return *FindTopic(name);
 }
 
-void TDdeRegistry::AddItem(const std::string& topicName, const std::string& name,
+void TDdeRegistry::AddItem(const std::string& topic, const std::string& name,
                            std::vector<unsigned> formats, TRequestHandler request,
                            TPokeHandler poke) {
+  TItem& item = NewItem(topic, name, std::move(formats));
+  item.Request = std::move(request);
+  item.Poke = std::move(poke);
+}
+
+void TDdeRegistry::AddItem(const std::string& topic, const std::string& name,
+                           std::vector<unsigned> formats, TDdeSink& sink, std::size_t row,
+                           bool requested, bool poked) {
+  TItem& item = NewItem(topic, name, std::move(formats));
+  item.Sink = &sink;
+  item.Row = row;
+  item.SinkRequested = requested;
+  item.SinkPoked = poked;
+}
+
+TDdeRegistry::TItem& TDdeRegistry::NewItem(const std::string& topicName, const std::string& name,
+                                           std::vector<unsigned> formats) {
   TTopic& topic = EnsureTopic(topicName);
   TItem* item = FindItem(topic, name);
   if (item == nullptr) {
@@ -89,14 +106,28 @@ void TDdeRegistry::AddItem(const std::string& topicName, const std::string& name
     item = &topic.Items.front();
     item->Name = name;
   }
+  const std::string kept = item->Name;
+  *item = TItem();
+  item->Name = kept;
   item->Formats = std::move(formats);
-  item->Request = std::move(request);
-  item->Poke = std::move(poke);
+  return *item;
 }
 
-void TDdeRegistry::AddCommand(const std::string& topicName, const std::string& name,
+void TDdeRegistry::AddCommand(const std::string& topic, const std::string& name,
                               TCommandHandler handler, std::size_t minArguments,
                               std::size_t maxArguments) {
+  NewCommand(topic, name, minArguments, maxArguments).Handler = std::move(handler);
+}
+
+void TDdeRegistry::AddCommand(const std::string& topic, const std::string& name, TDdeSink& sink,
+                              std::size_t row, std::size_t minArguments, std::size_t maxArguments) {
+  TDdeCommand& command = NewCommand(topic, name, minArguments, maxArguments);
+  command.Sink = &sink;
+  command.Row = row;
+}
+
+TDdeCommand& TDdeRegistry::NewCommand(const std::string& topicName, const std::string& name,
+                                      std::size_t minArguments, std::size_t maxArguments) {
   TTopic& topic = EnsureTopic(topicName);
   TDdeCommand* command = FindCommand(topic, name);
   if (command == nullptr) {
@@ -112,9 +143,12 @@ void TDdeRegistry::AddCommand(const std::string& topicName, const std::string& n
       topic.Commands.push_front(std::move(result));
     }
   }
-  command->Handler = std::move(handler);
+  command->Sink = nullptr;
+  command->Row = 0;
+  command->Handler = TCommandHandler();
   command->MinArguments = minArguments;
   command->MaxArguments = maxArguments;
+  return *command;
 }
 
 std::vector<TConversationId> TDdeRegistry::RemoveTopic(const std::string& name) {
@@ -190,6 +224,10 @@ TDdeReply TDdeRegistry::Request(TConversationId conversationId, const std::strin
   TTopic* topic = nullptr;
   TItem* item = FindTarget(topicName, itemName, format, topic);
   if (item == nullptr) return TDdeReply::Unmatched;
+  if (item->Sink != nullptr && item->SinkRequested) {
+    TDdeSink* sink = item->Sink;
+    return sink->RequestItem(item->Row, data) ? TDdeReply::Done : TDdeReply::Refused;
+  }
   // Copies, so that a handler may change the registry under its own feet.
   const TRequestHandler handler = item->Request ? item->Request : topic->DefaultRequest;
   if (!handler) return TDdeReply::Refused;
@@ -204,10 +242,15 @@ TDdeReply TDdeRegistry::Poke(const std::string& topicName, const std::string& it
   TTopic* topic = nullptr;
   TItem* item = FindTarget(topicName, itemName, format, topic);
   if (item == nullptr) return TDdeReply::Unmatched;
+  const bool bySink = item->Sink != nullptr && item->SinkPoked;
   const TPokeHandler handler = item->Poke ? item->Poke : topic->DefaultPoke;
-  if (!handler) return TDdeReply::Refused;
+  if (!bySink && !handler) return TDdeReply::Refused;
   // Nothing that takes a text could keep it whole.
   if (format == dde::FormatText && data.find('\0') != std::string::npos) return TDdeReply::Refused;
+  if (bySink) {
+    TDdeSink* sink = item->Sink;
+    return sink->PokeItem(item->Row, data) ? TDdeReply::Done : TDdeReply::Refused;
+  }
   const std::string topicCopy = topic->Name;
   const std::string itemCopy = item->Name;
   return handler(TDdeTarget{topicCopy, itemCopy, format}, data) ? TDdeReply::Done
@@ -256,7 +299,10 @@ TDdeReply TDdeRegistry::Execute(TConversationId conversation, const std::string&
       return TDdeReply::Refused;
     }
     bool succeeded = false;
-    if (parsed.Command->Handler) {
+    if (parsed.Command->Sink != nullptr) {
+      TDdeSink* sink = parsed.Command->Sink;
+      succeeded = sink->RunCommand(parsed.Command->Row, result, parsed.Arguments);
+    } else if (parsed.Command->Handler) {
       const TCommandHandler handler = parsed.Command->Handler;
       succeeded = handler(name, result, parsed.Arguments);
     } else if (sys::EqualIgnoringCase(parsed.Command->Name, ResultCommand)) {

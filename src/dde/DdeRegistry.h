@@ -42,6 +42,20 @@ using TPokeHandler = std::function<bool(const TDdeTarget& target, const std::str
 // Takes a topic's Execute text in place of the command language.
 using TExecuteHandler = std::function<bool(const std::string& topic, const std::string& text)>;
 
+// A vocabulary that answers its items and commands itself, from tables: the
+// registry asks it by the number of the row each was registered with.
+class TDdeSink {
+public:
+  virtual ~TDdeSink() = default;
+
+  // As TCommandHandler.
+  virtual bool RunCommand(std::size_t row, TCommandResult& result,
+                          const std::vector<std::string>& arguments) = 0;
+  // As TRequestHandler and TPokeHandler.
+  virtual bool RequestItem(std::size_t row, std::string& data) = 0;
+  virtual bool PokeItem(std::size_t row, const std::string& data) = 0;
+};
+
 // How a transaction was answered. Unmatched ones (unknown topic, item or
 // format) go on to the server's fallback, if it has one.
 enum class TDdeReply { Unmatched, Refused, Done };
@@ -69,6 +83,12 @@ public:
                TRequestHandler request, TPokeHandler poke = TPokeHandler());
   void AddCommand(const std::string& topic, const std::string& command, TCommandHandler handler,
                   std::size_t minArguments, std::size_t maxArguments);
+  // The same, answered by a vocabulary's row; the sink outlives the entry.
+  // An item may be requested, poked or both.
+  void AddItem(const std::string& topic, const std::string& item, std::vector<unsigned> formats,
+               TDdeSink& sink, std::size_t row, bool requested, bool poked);
+  void AddCommand(const std::string& topic, const std::string& command, TDdeSink& sink,
+                  std::size_t row, std::size_t minArguments, std::size_t maxArguments);
 
   // Both answer the conversations that were on the removed topics; the
   // registry has forgotten them, the caller ends them.
@@ -108,6 +128,11 @@ private:
     std::vector<unsigned> Formats;
     TRequestHandler Request;
     TPokeHandler Poke;
+    // Or a vocabulary's row.
+    TDdeSink* Sink = nullptr;
+    std::size_t Row = 0;
+    bool SinkRequested = false;
+    bool SinkPoked = false;
   };
   struct TTopic {
     std::string Name;
@@ -136,6 +161,10 @@ private:
   // The item of a transaction, when the topic has it in that format.
   TItem* FindTarget(const std::string& topic, const std::string& item, unsigned format,
                     TTopic*& owner);
+  // The entry of that name, new or emptied of what it had.
+  TItem& NewItem(const std::string& topic, const std::string& name, std::vector<unsigned> formats);
+  TDdeCommand& NewCommand(const std::string& topic, const std::string& name,
+                          std::size_t minArguments, std::size_t maxArguments);
   std::vector<dde::TConversationId> ForgetConversations(const std::string& topic);
 
   void StoreResult(dde::TConversationId conversation, const TCommandResult& result);

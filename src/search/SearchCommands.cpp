@@ -12,9 +12,9 @@ void TSearchCommands::SetSearchString(std::unique_ptr<TUSearchString> search) {
   EmptyMatchPosition = -1;
 }
 
-void TSearchCommands::Select(TUSearchTarget& target, int note, int position) {
+void TSearchCommands::Select(TUSearchViewSink& view, int note, int position) {
   const int length = static_cast<int>(Current->LastMatch().size());
-  target.SetSelection(position, position + length);
+  view.SetSelection(position, position + length);
   EmptyMatchNote = length == 0 ? note : -1;
   EmptyMatchPosition = length == 0 ? position : -1;
 }
@@ -29,24 +29,24 @@ bool TSearchCommands::SelectionIsMatch(const std::string& text, int note, int st
   return Current->IsMatch(selected, 0, Config.IgnoreCase);
 }
 
-bool TSearchCommands::FindNext(TUSearchTarget& target) {
+bool TSearchCommands::FindNext(TUSearchViewSink& view) {
   if (!HasSearchString()) return false;
   const unsigned flags = SearchFlags(Config);
   const bool backward = (flags & SearchBackward) != 0;
-  const int count = target.NoteCount();
-  int current = target.CurrentNote();
+  const int count = view.NoteCount();
+  int current = view.CurrentNote();
   if (current >= count) current = -1;
 
   if (current >= 0) {
     int start = 0;
     int end = 0;
-    target.GetSelection(start, end);
+    view.GetSelection(start, end);
     if (!backward || start > 0) {
-      const std::string& text = target.EditorText();
+      const std::string& text = view.EditorText();
       if (!backward && SelectionIsMatch(text, current, start, end)) ++start;
       const int found = Current->Find(text, start, flags);
       if (found >= 0) {
-        Select(target, current, found);
+        Select(view, current, found);
         return true;
       }
     }
@@ -58,30 +58,30 @@ bool TSearchCommands::FindNext(TUSearchTarget& target) {
   const int first = backward ? (current >= 0 ? current : count) - 1 : current + 1;
   const int step = backward ? -1 : 1;
   for (int note = first; note >= 0 && note < count; note += step) {
-    const std::string& text = target.NoteText(note);
+    const std::string& text = view.NoteText(note);
     const int found = Current->Find(text, backward ? static_cast<int>(text.size()) : 0, flags);
     if (found < 0) continue;
-    if (!target.MakeCurrent(note)) return false;
-    Select(target, note, found);
+    if (!view.MakeCurrent(note)) return false;
+    Select(view, note, found);
     return true;
   }
   return false;
 }
 
-bool TSearchCommands::FindNextBusy(TUSearchTarget& target, TUSearchUi& ui) {
-  ui.ShowBusy(true);
-  const bool found = FindNext(target);
-  ui.ShowBusy(false);
+bool TSearchCommands::FindNextBusy(TUSearchViewSink& view, TUSearchPromptSink& prompts) {
+  prompts.ShowBusy(true);
+  const bool found = FindNext(view);
+  prompts.ShowBusy(false);
   return found;
 }
 
-std::string TSearchCommands::OpeningFindText(TUSearchTarget& target) const {
+std::string TSearchCommands::OpeningFindText(TUSearchViewSink& view) const {
   std::string selection;
-  if (target.CurrentNote() >= 0) {
+  if (view.CurrentNote() >= 0) {
     int start = 0;
     int end = 0;
-    target.GetSelection(start, end);
-    const std::string& text = target.EditorText();
+    view.GetSelection(start, end);
+    const std::string& text = view.EditorText();
     if (start >= 0 && start < end && static_cast<std::size_t>(start) < text.size())
       selection =
           text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
@@ -89,131 +89,108 @@ std::string TSearchCommands::OpeningFindText(TUSearchTarget& target) const {
   return DefaultFindText(selection, Current.get());
 }
 
-void TSearchCommands::CmFind(TUSearchTarget& target, TUSearchUi& ui) {
-  if (target.NoteCount() == 0) return;
-  const std::string findText = OpeningFindText(target);
+void TSearchCommands::CmFind(TUSearchViewSink& view, TUSearchPromptSink& prompts) {
+  if (view.NoteCount() == 0) return;
+  const std::string findText = OpeningFindText(view);
   // Cancelling leaves no search string.
   SetSearchString(nullptr);
   USearchDialogXfer xfer = MakeSearchDialogXfer(Config, findText);
-  if (!ui.RunSearchDialog(xfer)) return;
+  if (!prompts.RunSearchDialog(xfer)) return;
   SetSearchString(ConfirmSearchDialog(xfer, Config));
   if (!Current) {
-    ui.ShowError(IDS_NO_SEARCH_STRING, "", false);
+    prompts.ShowError(IDS_NO_SEARCH_STRING, "", false);
   } else if (!Current->IsValid()) {
-    ui.ShowError(IDS_INVALID_SEARCH_STRING, "", true);
-  } else if (!FindNextBusy(target, ui)) {
-    ui.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
+    prompts.ShowError(IDS_INVALID_SEARCH_STRING, "", true);
+  } else if (!FindNextBusy(view, prompts)) {
+    prompts.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
   }
 }
 
-void TSearchCommands::CmFindNext(TUSearchTarget& target, TUSearchUi& ui) {
+void TSearchCommands::CmFindNext(TUSearchViewSink& view, TUSearchPromptSink& prompts) {
   if (!HasSearchString())
-    ui.ShowError(IDS_NO_SEARCH_STRING, "", true);
-  else if (!FindNextBusy(target, ui))
-    ui.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
+    prompts.ShowError(IDS_NO_SEARCH_STRING, "", true);
+  else if (!FindNextBusy(view, prompts))
+    prompts.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
 }
 
-void TSearchCommands::CmReplace(TUSearchTarget& target, TUSearchUi& ui) {
-  if (target.IsReadOnly() || target.CurrentNote() < 0) return;
-  const std::string findText = OpeningFindText(target);
+void TSearchCommands::CmReplace(TUSearchViewSink& view, TUSearchPromptSink& prompts) {
+  if (view.IsReadOnly() || view.CurrentNote() < 0) return;
+  const std::string findText = OpeningFindText(view);
   SetSearchString(nullptr);
   Config.ReplaceText.clear();
   Config.ReplaceAll = false;
   UReplaceDialogXfer xfer = MakeReplaceDialogXfer(Config, findText);
-  const TReplaceDialogEnd end = ui.RunReplaceDialog(xfer);
+  const TReplaceDialogEnd end = prompts.RunReplaceDialog(xfer);
   if (end == TReplaceDialogEnd::Cancelled) return;
   Config.ReplaceAll = end == TReplaceDialogEnd::ReplaceAll;
   SetSearchString(ConfirmReplaceDialog(xfer, Config));
   if (!Current) {
-    ui.ShowError(IDS_NO_SEARCH_STRING, "", false);
+    prompts.ShowError(IDS_NO_SEARCH_STRING, "", false);
   } else if (!Current->IsValid()) {
-    ui.ShowError(IDS_INVALID_SEARCH_STRING, "", true);
+    prompts.ShowError(IDS_INVALID_SEARCH_STRING, "", true);
   } else {
-    ReplaceMatches(target, ui);
+    ReplaceMatches(view, prompts);
   }
 }
 
-void TSearchCommands::ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui) {
+void TSearchCommands::ReplaceMatches(TUSearchViewSink& view, TUSearchPromptSink& prompts) {
+  if (Config.ReplaceAll && !Config.PromptOnReplace) return ReplaceAllQuietly(view, prompts);
   const bool backward = !Config.Forward;
   bool found = false;
   bool tooLong = false;
-  unsigned count = 0;
-  // Without questions the whole walk is one wait; with them the cursor comes
-  // back for each.
-  const bool quiet = !Config.PromptOnReplace;
-  if (quiet) {
-    ui.ShowBusy(true);
-    target.BeginQuietWalk();
-  }
-  while (quiet ? FindNext(target) : FindNextBusy(target, ui)) {
+  // The cursor comes back for each question.
+  while (FindNextBusy(view, prompts)) {
     found = true;
     const std::string matched = Current->LastMatch();
     const std::string replacement = ReplacementText(Config.ReplaceText, matched);
-    const TReplaceAnswer answer = Config.PromptOnReplace
-                                      ? ui.AskReplace(QuotedText(matched), QuotedText(replacement))
-                                      : TReplaceAnswer::Yes;
+    const TReplaceAnswer answer =
+        Config.PromptOnReplace ? prompts.AskReplace(QuotedText(matched), QuotedText(replacement))
+                               : TReplaceAnswer::Yes;
     if (answer == TReplaceAnswer::Cancel) break;
     if (answer == TReplaceAnswer::Yes) {
       int start = 0;
       int end = 0;
-      target.GetSelection(start, end);
-      if (!target.ReplaceSelection(replacement)) {
+      view.GetSelection(start, end);
+      if (!view.ReplaceSelection(replacement)) {
         // The match stays selected, to show where the walk stopped.
         tooLong = true;
         break;
       }
-      ++count;
       if (backward) {
         // Searching on from before the new text keeps it from being found
         // again when it holds the pattern.
-        target.SetSelection(start, start);
+        view.SetSelection(start, start);
       } else if (start == end) {
         // The caret behind the new text stands where the empty match was:
         // the next search starts one character on.
-        EmptyMatchNote = target.CurrentNote();
+        EmptyMatchNote = view.CurrentNote();
         EmptyMatchPosition = start + static_cast<int>(replacement.size());
       }
     }
     if (!Config.ReplaceAll) break;
   }
-  if (quiet) {
-    target.EndQuietWalk();
-    ui.ShowBusy(false);
-  }
-  if (!found) ui.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
-  if (tooLong) ui.ShowError(IDS_REPLACEMENT_TOO_LONG, std::to_string(TVelNote::MaxText), true);
-  if (Config.ReplaceAll && !Config.PromptOnReplace) ui.ShowInformation(ReplacementsMadeText(count));
+  if (!found) prompts.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
+  if (tooLong) prompts.ShowError(IDS_REPLACEMENT_TOO_LONG, std::to_string(TVelNote::MaxText), true);
 }
 
-std::string ReplacementText(const std::string& replaceText, const std::string& matched) {
-  // The escapes are processed a stretch at a time between the "%" signs, so
-  // that a backslash an escape stands for ("\\", "\x5c") leaves the "%"
-  // after it meaning the match.
-  std::string result;
-  std::string stretch;
-  const std::size_t size = replaceText.size();
-  for (std::size_t i = 0; i < size;) {
-    const char c = replaceText[i];
-    const bool escape = c == '\\' && i + 1 < size;
-    if (c == '%' || (escape && replaceText[i + 1] == '%')) {
-      result += TUSimpleSearchString::ProcessEscapes(stretch);
-      stretch.clear();
-      result += c == '%' ? matched : "%";
-      i += c == '%' ? 1 : 2;
-    } else {
-      // An escape stays whole within its stretch; "\^" takes one more character.
-      std::size_t length = escape ? 2 : 1;
-      if (escape && replaceText[i + 1] == '^' && i + 2 < size) length = 3;
-      stretch.append(replaceText, i, length);
-      i += length;
-    }
-  }
-  result += TUSimpleSearchString::ProcessEscapes(stretch);
-  // A note holds no NUL, and the editor would end the text there: the new
-  // text ends at the first one that an escape ("\x00") made.
-  const std::size_t nul = result.find('\0');
-  if (nul != std::string::npos) result.resize(nul);
-  return result;
+void TSearchCommands::ReplaceAllQuietly(TUSearchViewSink& view, TUSearchPromptSink& prompts) {
+  TReplaceRequest request;
+  request.Search = Current.get();
+  request.Flags = SearchFlags(Config);
+  request.AllNotes = Config.AllNotes;
+  request.ReplaceText = Config.ReplaceText;
+  request.Note = view.CurrentNote();
+  view.GetSelection(request.Start, request.End);
+  // The whole walk is one wait.
+  prompts.ShowBusy(true);
+  const TReplaceOutcome outcome = view.ReplaceAll(request);
+  prompts.ShowBusy(false);
+  EmptyMatchNote = outcome.EndsOnEmptyMatch ? outcome.Note : -1;
+  EmptyMatchPosition = outcome.EndsOnEmptyMatch ? outcome.Start : -1;
+  if (!outcome.Found) prompts.ShowError(IDS_TEXT_NOT_FOUND, QuotedText(Current->Pattern()), true);
+  if (outcome.TooLong)
+    prompts.ShowError(IDS_REPLACEMENT_TOO_LONG, std::to_string(TVelNote::MaxText), true);
+  prompts.ShowInformation(ReplacementsMadeText(outcome.Count));
 }
 
 std::string QuotedText(const std::string& text) {
@@ -237,9 +214,4 @@ std::string ReplacementsMadeText(unsigned count) {
     }
   }
   return text;
-}
-
-TSearchCommands& ProgramSearch() {
-  static TSearchCommands commands(SearchConfig);
-  return commands;
 }

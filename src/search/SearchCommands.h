@@ -9,13 +9,14 @@
 #include <string>
 
 #include "config/UserConfig.h"
+#include "search/ReplaceAll.h"
 #include "search/SearchDialogs.h"
 #include "search/SearchString.h"
 
 // The document's notes and the editor that shows the current one.
-class TUSearchTarget {
+class TUSearchViewSink {
 public:
-  virtual ~TUSearchTarget() = default;
+  virtual ~TUSearchViewSink() = default;
 
   virtual int NoteCount() const = 0;
   // -1 when no note is current.
@@ -38,21 +39,21 @@ public:
   // current with its text in the editor; false when it could not.
   virtual bool MakeCurrent(int index) = 0;
 
-  // Replace All without questions runs between these: nothing needs showing
-  // until it ends, so a target may keep the notes it passes through out of
-  // its editor and show only the note where the walk ended. The other
-  // operations answer as they would outside.
-  virtual void BeginQuietWalk() = 0;
-  virtual void EndQuietWalk() = 0;
+  // Replace All without questions (ReplaceAll.h) over the document's notes,
+  // from the place the request names: the editor's changes are stored
+  // first, and afterwards the note where it ended is current with the
+  // outcome's selection, its changes in the editor as an edit the user can
+  // take back, as replacing in the editor would have left them.
+  virtual TReplaceOutcome ReplaceAll(const TReplaceRequest& request) = 0;
 };
 
 enum class TReplaceAnswer { Yes, No, Cancel };
 enum class TReplaceDialogEnd { Cancelled, Replace, ReplaceAll };
 
 // The user's side: the two modal dialogs and the messages.
-class TUSearchUi {
+class TUSearchPromptSink {
 public:
-  virtual ~TUSearchUi() = default;
+  virtual ~TUSearchPromptSink() = default;
 
   // False when the user cancelled.
   virtual bool RunSearchDialog(USearchDialogXfer& xfer) = 0;
@@ -72,15 +73,17 @@ public:
 
 class TSearchCommands {
 public:
+  // The program hands its search settings in; the search string lives as
+  // long as the commands do.
   explicit TSearchCommands(TSearchConfig& config) : Config(config) {}
   TSearchCommands(const TSearchCommands&) = delete;
   TSearchCommands& operator=(const TSearchCommands&) = delete;
 
   // The commands Find (24351), Replace (24352) and Find Next (24353).
   // Replace does nothing to a read-only document.
-  void CmFind(TUSearchTarget& target, TUSearchUi& ui);
-  void CmReplace(TUSearchTarget& target, TUSearchUi& ui);
-  void CmFindNext(TUSearchTarget& target, TUSearchUi& ui);
+  void CmFind(TUSearchViewSink& view, TUSearchPromptSink& prompts);
+  void CmReplace(TUSearchViewSink& view, TUSearchPromptSink& prompts);
+  void CmFindNext(TUSearchViewSink& view, TUSearchPromptSink& prompts);
   // A valid search string for Find Next.
   bool HasSearchString() const { return Current && Current->IsValid(); }
 
@@ -91,19 +94,23 @@ public:
   // preceding ones from their end, making the note with the match current.
   // It never wraps round. An empty match is found once: the next search
   // starts one character after it. False when nothing was found.
-  bool FindNext(TUSearchTarget& target);
+  bool FindNext(TUSearchViewSink& view);
+
+  TSearchConfig& Settings() const { return Config; }
 
   // The current search string, null when there is none.
   const TUSearchString* SearchString() const { return Current.get(); }
   void SetSearchString(std::unique_ptr<TUSearchString> search);
 
 private:
-  void Select(TUSearchTarget& target, int note, int position);
+  void Select(TUSearchViewSink& view, int note, int position);
   // FindNext under the wait cursor.
-  bool FindNextBusy(TUSearchTarget& target, TUSearchUi& ui);
+  bool FindNextBusy(TUSearchViewSink& view, TUSearchPromptSink& prompts);
   bool SelectionIsMatch(const std::string& text, int note, int start, int end);
-  std::string OpeningFindText(TUSearchTarget& target) const;
-  void ReplaceMatches(TUSearchTarget& target, TUSearchUi& ui);
+  std::string OpeningFindText(TUSearchViewSink& view) const;
+  void ReplaceMatches(TUSearchViewSink& view, TUSearchPromptSink& prompts);
+  // Replace All without questions, in one pass over the notes.
+  void ReplaceAllQuietly(TUSearchViewSink& view, TUSearchPromptSink& prompts);
 
   TSearchConfig& Config;
   std::unique_ptr<TUSearchString> Current;
@@ -111,11 +118,6 @@ private:
   int EmptyMatchNote = -1;
   int EmptyMatchPosition = -1;
 };
-
-// The text that takes a match's place: the replacement text's escapes
-// processed, each "%" standing for the matched text and "\%" for a "%",
-// up to the first NUL an escape made.
-std::string ReplacementText(const std::string& replaceText, const std::string& matched);
 
 // How many characters of a user's text a message quotes.
 constexpr std::size_t QuoteLength = 60;
@@ -127,7 +129,3 @@ std::string QuotedText(const std::string& text);
 
 // Message 11008 for count replacements.
 std::string ReplacementsMadeText(unsigned count);
-
-// The program's search commands, on its search settings; their search
-// string lives until the program ends.
-TSearchCommands& ProgramSearch();

@@ -49,3 +49,17 @@ bool TSearchNoteList::MakeCurrent(int index) {
   SelectionStart = SelectionEnd = 0;
   return true;
 }
+
+TReplaceOutcome TSearchNoteList::ReplaceAll(const TReplaceRequest& request) {
+  if (ReadOnly) return TReplaceOutcome{};
+  Commit();
+  TNoteArrayReplaceSink notes(Notes);
+  const TReplaceOutcome outcome = ::ReplaceAll(notes, request);
+  const TVelNote* note =
+      outcome.Note >= 0 ? Notes.At(static_cast<unsigned>(outcome.Note)) : nullptr;
+  if (!note) return outcome;
+  Current = outcome.Note;
+  Editor = note->Text;
+  SetSelection(outcome.Start, outcome.End);
+  return outcome;
+}

@@ -1,4 +1,4 @@
-// The search target of a bare note array, whose editor is only a string:
+// The search's view of a bare note array, whose editor is only a string:
 // velconv searches documents through it, and the tests and benchmarks use
 // it where the program has its note view.
 #pragma once
@@ -8,7 +8,7 @@
 #include "model/NoteArray.h"
 #include "search/SearchCommands.h"
 
-class TSearchNoteList : public TUSearchTarget {
+class TSearchNoteList : public TUSearchViewSink {
 public:
   // Makes the first note current, the caret at its start.
   explicit TSearchNoteList(TNoteArray& notes, bool readOnly = false);
@@ -25,9 +25,9 @@ public:
   bool ReplaceSelection(const std::string& text) override;
   // Stores the editor's text in the note it came from when it changed.
   bool MakeCurrent(int index) override;
-  // Its editor shows nothing, so a quiet walk is like any other.
-  void BeginQuietWalk() override {}
-  void EndQuietWalk() override {}
+  // Over its notes; the note where it ended becomes current, its text in
+  // the editor.
+  TReplaceOutcome ReplaceAll(const TReplaceRequest& request) override;
 
   // Stores the editor's text in the current note when it changed.
   void Commit();

@@ -6,20 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "exchange/DocumentFormats.h"
 #include "files/VelFile.h"
 #include "model/NoteArray.h"
 #include "resources/Strings.h"
-#include "search/SearchCommands.h"
-#include "search/SearchNoteList.h"
-#include "search/SearchRegex.h"
-#include "sys/Crypto.h"
-#include "sys/Path.h"
 #include "sys/Sys.h"
-#include "sys/SysFiles.h"
 #include "sys/Terminal.h"
 #include "velconv/Console.h"
+#include "velconv/Documents.h"
+#include "velconv/FindReplace.h"
 #include "velconv/Json.h"
+#include "velconv/Options.h"
 
 namespace {
 
@@ -29,6 +25,8 @@ const char UsageText[] =
     "       velconv convert IN OUT [--to vel|crd|csv|txt] [--encrypt[=compatible]]\n"
     "                              [--password-stdin] [--new-password-stdin]\n"
     "       velconv find FILE PATTERN [--regex] [--case] [--word] [--password-stdin]\n"
+    "       velconv replace FILE PATTERN NEWTEXT [--regex] [--case] [--word]\n"
+    "                              [--password-stdin] [--dry-run]\n"
     "       velconv --help\n"
     "\n"
     "Files are read as the program opens a document: by the format their\n"
@@ -69,6 +67,15 @@ const char UsageText[] =
     "           with case and without --word. A plain PATTERN has the escapes of\n"
     "           the Find dialog (\\t, \\r\\n, \\x41, ...); put -- before a PATTERN\n"
     "           that begins with a minus.\n"
+    "  replace  Replace All of the Replace dialog, without questions: every match\n"
+    "           from the start of the first note on through all notes becomes\n"
+    "           NEWTEXT, with the escapes of the dialog and each % standing for\n"
+    "           the matched text (\\% for a % sign); PATTERN and the options as\n"
+    "           for find. Prints \"N replacements made\" and writes FILE back in\n"
+    "           the format it was read in, replaced as convert replaces OUT, and\n"
+    "           encrypted as it was. --dry-run counts and writes nothing. A file\n"
+    "           read only in part (7, 10) is not written; nor is anything when a\n"
+    "           replacement would make a note longer than 65000 characters.\n"
     "\n"
     "Passwords are asked on the terminal without echo, or read from standard\n"
     "input with --password-stdin (one line) and, for --encrypt,\n"
@@ -91,26 +98,11 @@ const char UsageText[] =
     "left out, 10: document full); 64 for a usage error; otherwise the status\n"
     "of the read or write that failed: 1 cannot open, 2 newer version,\n"
     "3 damaged, 4 no known format, 5 read error, 6 write error, 8 cannot\n"
-    "create, 9 password refused or not given. find exits 11 when nothing\n"
-    "matched and 64 for a PATTERN that is empty or does not compile.\n";
+    "create, 9 password refused or not given. find and replace exit 11 when\n"
+    "nothing matched and 64 for a PATTERN that is empty or does not compile;\n"
+    "replace exits 12 when a note would grow too long.\n";
 
 constexpr int ExitSoftware = 70;
-constexpr int ExitNoMatch = 11;
-
-struct TOptions {
-  std::string Command;
-  std::vector<std::string> Files;
-  bool HasFormat = false;
-  TVelFormat Format = TVelFormat::Native;
-  bool Encrypt = false;
-  TEncryptionLevel EncryptLevel = TEncryptionLevel::Strong;
-  bool PasswordFromStdin = false;
-  bool NewPasswordFromStdin = false;
-  bool Help = false;
-  bool Regex = false;
-  bool CaseSensitive = false;
-  bool WholeWords = false;
-};
 
 int UsageError(const std::string& error) {
   PrintError(error);
@@ -130,48 +122,6 @@ bool FormatFromName(const std::string& name, TVelFormat& format) {
   else
     return false;
   return true;
-}
-
-// Native, autosave and all files are written by the native writer.
-bool WrittenNative(TVelFormat format) {
-  return format != TVelFormat::Cardfile && format != TVelFormat::Csv && format != TVelFormat::Text;
-}
-
-// The short name dump and info use; null for no format.
-const char* FormatName(TVelFormat format) {
-  switch (format) {
-    case TVelFormat::Native:
-      return "vel";
-    case TVelFormat::Autosave:
-      return "asv";
-    case TVelFormat::Cardfile:
-      return "crd";
-    case TVelFormat::Csv:
-      return "csv";
-    case TVelFormat::Text:
-      return "txt";
-    case TVelFormat::AllFiles:
-      break;
-  }
-  return nullptr;
-}
-
-const char* FormatTitle(TVelFormat format) {
-  switch (format) {
-    case TVelFormat::Native:
-      return "native";
-    case TVelFormat::Autosave:
-      return "autosave copy";
-    case TVelFormat::Cardfile:
-      return "Cardfile";
-    case TVelFormat::Csv:
-      return "CSV";
-    case TVelFormat::Text:
-      return "text";
-    case TVelFormat::AllFiles:
-      break;
-  }
-  return "none";
 }
 
 // "strong" or "compatible"; null for a file that is not encrypted.
@@ -194,7 +144,9 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
     return "";
   }
   const bool convert = options.Command == "convert";
-  const bool find = options.Command == "find";
+  const bool replace = options.Command == "replace";
+  // Both take a pattern and the search options.
+  const bool find = options.Command == "find" || replace;
   if (!convert && !find && options.Command != "info" && options.Command != "dump")
     return "unknown command '" + options.Command + "'";
 
@@ -217,6 +169,8 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
       options.CaseSensitive = true;
     } else if (find && word == "--word") {
       options.WholeWords = true;
+    } else if (replace && word == "--dry-run") {
+      options.DryRun = true;
     } else if (convert && (word == "--encrypt" || word == "--encrypt=strong")) {
       options.Encrypt = true;
       options.EncryptLevel = TEncryptionLevel::Strong;
@@ -240,7 +194,8 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
   }
   if (options.Help) return "";
 
-  if (find && options.Files.size() != 2) return "find needs a file and a pattern";
+  if (replace && options.Files.size() != 3) return "replace needs a file, a pattern and a new text";
+  if (find && !replace && options.Files.size() != 2) return "find needs a file and a pattern";
   const std::size_t files = convert ? 2 : 1;
   if (!find && options.Files.size() != files)
     return options.Command + (convert ? " needs an input and an output file" : " needs one file");
@@ -253,31 +208,6 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
       return "--new-password-stdin needs --encrypt";
   }
   return "";
-}
-
-// Reads a file as opening a document does, and tells which reader
-// answered: none when every reader declined. The status is ReadAny's.
-int ReadDocument(TVelFile& file, const std::string& name, TVelFormat& answered) {
-  const int status = DocumentFormats().ReadAny(file, name, FormatFromExtension(name));
-  answered = status == StatusNotThisFormat ? TVelFormat::AllFiles : file.LastReaderFormat;
-  return status;
-}
-
-// What a reading command reports about the file.
-struct TDocumentRead {
-  int Status = StatusOk;        // ReadAny's: warnings count as success
-  int ReaderStatus = StatusOk;  // the reader's own
-  TVelFormat Format = TVelFormat::AllFiles;
-  // A file that cannot be opened has no format to speak of.
-  bool Known() const { return Format != TVelFormat::AllFiles && ReaderStatus != StatusCannotOpen; }
-};
-
-TDocumentRead Read(TVelFile& file, const std::string& name) {
-  TDocumentRead read;
-  read.Status = ReadDocument(file, name, read.Format);
-  read.ReaderStatus = file.LastReaderStatus;
-  if (read.Status == StatusNotThisFormat) PrintError(name + ": not in a format velconv knows");
-  return read;
 }
 
 // Seconds since 1970 with the UTC date and time they stand for.
@@ -370,69 +300,6 @@ int Dump(const TOptions& options) {
   return read.Status;
 }
 
-// The next name for the file written before it takes the place of
-// `target`: in the same folder, so that the move cannot cross file systems.
-std::string ScratchName(const std::string& target, std::uint16_t& number) {
-  const std::string folder = sys::FolderPart(target);
-  for (unsigned tries = 0; tries < 0x10000; ++tries, ++number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "vel%04x.tmp", static_cast<unsigned>(number));
-    if (!sys::Files().Exists(folder + name)) return folder + name;
-  }
-  return "";
-}
-
-std::string Reason(std::uint32_t error) {
-  return error != 0 ? ": " + sys::Files().ErrorText(error) : std::string();
-}
-
-// Writes through a scratch file, so that a failed write leaves any existing
-// OUT (which may be IN itself) as it was. The scratch file is created, never
-// opened: a name someone takes meanwhile is passed by. A link as OUT is
-// written through to the file it names; the file keeps its mode, and a
-// read-only one is left alone.
-int WriteReplacing(TVelFile& file, const std::string& out, TVelFormat format, TConsoleSink& sink) {
-  sys::FileSystem& files = sys::Files();
-  std::string target;
-  if (!files.FinalPath(out, target)) {
-    PrintError(out + ": cannot follow the link" + Reason(files.LastError()));
-    return StatusCannotCreate;
-  }
-  if (files.Exists(target) && files.IsReadOnly(target)) {
-    PrintError(out + ": the file is read-only; it was not replaced");
-    return StatusCannotCreate;
-  }
-  std::uint16_t number = 0;
-  if (!sys::RandomBytes(&number, sizeof number))
-    number = static_cast<std::uint16_t>(sys::TickCount());
-  file.CreateNew = true;
-  std::string scratch;
-  int status = StatusCannotCreate;
-  for (unsigned tries = 0; tries < 0x10000; ++tries, ++number) {
-    scratch = ScratchName(target, number);
-    if (scratch.empty()) break;
-    status = DocumentFormats().WriteFormat(file, scratch, format);
-    if (status != StatusCannotCreate || !files.Exists(scratch)) break;
-  }
-  std::uint32_t error = file.WriteError;
-  if (status == StatusOk) {
-    files.ClearLastError();
-    const sys::Replaced replaced = files.Replace(scratch, target);
-    error = files.LastError();
-    if (replaced == sys::Replaced::No) status = StatusWriteError;
-    if (replaced == sys::Replaced::NotSynced)
-      PrintError("warning: " + out + " was replaced, but the system could not confirm that it " +
-                 "is on the disk" + Reason(error));
-  }
-  if (status != StatusOk) {
-    // Only a file this run created is removed.
-    if (!scratch.empty() && status != StatusCannotCreate) files.Delete(scratch);
-    sink.ShowMessage(IDS_ERROR_WRITING);
-    PrintError(out + ": " + StatusMeaning(status) + Reason(error));
-  }
-  return status;
-}
-
 int Convert(const TOptions& options) {
   const std::string& inName = options.Files[0];
   const std::string& outName = options.Files[1];
@@ -444,91 +311,29 @@ int Convert(const TOptions& options) {
   if (read.Status != StatusOk) return read.Status;
 
   TVelFile output(&notes, &sink);
-  output.Reserved = input.Reserved;
-  output.DocTitle = input.DocTitle;
-  output.Created = input.Created;
-  output.Saved = input.Saved;
-  output.SaveCount = input.SaveCount;
-  if (WrittenNative(options.Format)) {
-    output.Encrypted = input.Encrypted;
-    output.Level = input.Level;
-    output.Password = input.Password;
-    output.SealKey = std::move(input.SealKey);
-    if (options.Encrypt) {
-      std::string password;
-      int status = passwords.NewPassword(password);
-      output.Encrypted = true;
-      output.Level = options.EncryptLevel;
-      Forget(output.Password);
-      output.SealKey.Clear();
-      if (status == 0 && options.EncryptLevel == TEncryptionLevel::Compatible)
-        output.Password = password;
-      if (status == 0 && options.EncryptLevel == TEncryptionLevel::Strong &&
-          !output.SealKey.SetPassword(password)) {
-        PrintError("the system could not derive a key from the new password");
-        status = StatusWriteError;
-      }
-      Forget(password);
-      if (status != 0) return status;
+  KeepDocumentProperties(input, output, options.Format);
+  if (!WrittenNative(options.Format)) {
+    if (input.Encrypted)
+      PrintError("warning: " + outName + " is written without encryption, which " +
+                 FormatTitle(options.Format) + " files do not have");
+  } else if (options.Encrypt) {
+    std::string password;
+    int status = passwords.NewPassword(password);
+    output.Encrypted = true;
+    output.Level = options.EncryptLevel;
+    Forget(output.Password);
+    output.SealKey.Clear();
+    if (status == 0 && options.EncryptLevel == TEncryptionLevel::Compatible)
+      output.Password = password;
+    if (status == 0 && options.EncryptLevel == TEncryptionLevel::Strong &&
+        !output.SealKey.SetPassword(password)) {
+      PrintError("the system could not derive a key from the new password");
+      status = StatusWriteError;
     }
-  } else if (input.Encrypted) {
-    PrintError("warning: " + outName + " is written without encryption, which " +
-               FormatTitle(options.Format) + " files do not have");
+    Forget(password);
+    if (status != 0) return status;
   }
   return WriteReplacing(output, outName, options.Format, sink);
-}
-
-// Why a regular expression did not compile.
-std::string InvalidReason(const TUSearchString& search) {
-  const auto* regex = dynamic_cast<const TURegexSearchString*>(&search);
-  if (regex && regex->Status() == TURegex::TStatus::PatternTooLong)
-    return " (compiled, it exceeds 128 bytes)";
-  return "";
-}
-
-int Find(const TOptions& options) {
-  const std::string& name = options.Files[0];
-  // The pattern goes through what the Search dialog's OK does, so it means
-  // here what it means there.
-  TSearchConfig config;
-  USearchDialogXfer dialog = MakeSearchDialogXfer(config, options.Files[1]);
-  dialog.CaseSensitive = options.CaseSensitive;
-  dialog.WholeWords = options.WholeWords;
-  dialog.RegularExpression = options.Regex;
-  TSearchCommands search(config);
-  search.SetSearchString(ConfirmSearchDialog(dialog, config));
-  if (!search.SearchString()) {
-    PrintError(LoadText(IDS_NO_SEARCH_STRING));
-    return ExitUsage;
-  }
-  if (!search.SearchString()->IsValid()) {
-    PrintError(LoadText(IDS_INVALID_SEARCH_STRING) + InvalidReason(*search.SearchString()));
-    return ExitUsage;
-  }
-
-  TPasswords passwords(options.PasswordFromStdin, false);
-  TConsoleSink sink(passwords, name);
-  TNoteArray notes;
-  TVelFile file(&notes, &sink);
-  const TDocumentRead read = Read(file, name);
-  if (read.Status != StatusOk) return read.Status;
-
-  TSearchNoteList view(notes, true);
-  bool matched = false;
-  while (search.FindNext(view)) {
-    matched = true;
-    int start = 0;
-    int end = 0;
-    view.GetSelection(start, end);
-    const int note = view.CurrentNote();
-    const std::string line =
-        "{\"note\": " + std::to_string(note) +
-        ", \"title\": " + JsonString(notes.At(static_cast<unsigned>(note))->Title) +
-        ", \"pos\": " + std::to_string(start) +
-        ", \"match\": " + JsonString(search.SearchString()->LastMatch()) + "}\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-  }
-  return matched ? StatusOk : ExitNoMatch;
 }
 
 int Run(int argc, char** argv) {
@@ -543,6 +348,7 @@ int Run(int argc, char** argv) {
   if (options.Command == "info") return Info(options);
   if (options.Command == "dump") return Dump(options);
   if (options.Command == "find") return Find(options);
+  if (options.Command == "replace") return Replace(options);
   return Convert(options);
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/VelDocument.h"
+#include "resources/Strings.h"
+
 namespace {
 
 char Upper(char c) {
@@ -136,4 +139,50 @@ bool ClipboardHasText(const TNoteCommandState& state) {
 
 bool HasNotesAndSearchString(const TNoteCommandState& state) {
   return HasNotes(state) && state.HasSearchString;
+}
+
+bool TNoteCommands::Done(TNoteRefusal refusal) {
+  if (refusal == TNoteRefusal::None) return true;
+  if (const unsigned message = RefusalMessage(refusal)) Prompts.ShowMessage(message);
+  return false;
+}
+
+void TNoteCommands::CmAdd() {
+  if (!Done(Operations.CanAdd())) return;
+  std::string title;
+  if (!Prompts.AskText("Add Note", "Title for new note:", title)) return;
+  Done(Operations.AddNote(title));
+}
+
+void TNoteCommands::CmCut() {
+  Done(Operations.CutNote());
+}
+
+void TNoteCommands::CmCopy() {
+  Done(Operations.CopyNote());
+}
+
+void TNoteCommands::CmPaste() {
+  Done(Operations.PasteNotes());
+}
+
+void TNoteCommands::CmDelete() {
+  if (!Done(Operations.CanChangeCurrent())) return;
+  const TVelNote* note = Operations.GetDocument().GetNote(Operations.CurrentNote());
+  if (!Prompts.Confirm("Delete Note", FormatText(IDS_CONFIRM_DELETE_NOTE, note->Title))) return;
+  Done(Operations.DeleteNote());
+}
+
+void TNoteCommands::CmDuplicate() {
+  Done(Operations.DuplicateNote());
+}
+
+void TNoteCommands::CmRename() {
+  if (!Done(Operations.CanChangeCurrent())) return;
+  const TVelNote* note = Operations.GetDocument().GetNote(Operations.CurrentNote());
+  std::string title = note->Title.substr(0, TNotePromptSink::MaxInput);
+  if (!Prompts.AskText("Rename Note", "New title for note:", title)) return;
+  // Also with the same title: the user asked for a change, so the document
+  // counts as changed.
+  Done(Operations.RenameNote(title));
 }

@@ -1,6 +1,7 @@
-// The logic of the note commands that needs no window: joining the lines of
-// a selection, where the movement and jump commands lead, the title search
-// of Goto, and when each command is usable.
+// The logic of the note commands that needs no window: the commands that
+// change notes, which ask the user and then run the note operations,
+// joining the lines of a selection, where the movement and jump commands
+// lead, the title search of Goto, and when each command is usable.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/Command.h"
 #include "resources/resource.h"
+#include "view/NoteOperations.h"
 
 // Joins the lines of a paragraph with single spaces: a line break followed
 // by an empty line becomes one line break, a line break before an indented
@@ -58,17 +60,64 @@ bool CurrentWithSelection(const TNoteCommandState& state);
 bool ClipboardHasText(const TNoteCommandState& state);
 bool HasNotesAndSearchString(const TNoteCommandState& state);
 
-// The view's commands, one row each; TView is the note view. Written here,
-// away from the window, so that the tests check every row without one.
+// What the note commands ask the user: a line of text, a yes or no, and
+// why an operation was refused.
+class TNotePromptSink {
+public:
+  virtual ~TNotePromptSink() = default;
+
+  // The most a prompt takes, a title or a search text.
+  static constexpr std::size_t MaxInput = 255;
+
+  // False when cancelled; text is the initial text and, on OK, the answer.
+  virtual bool AskText(const char* caption, const char* prompt, std::string& text) = 0;
+  // True for Yes.
+  virtual bool Confirm(const char* caption, const std::string& question) = 0;
+  // A string-table message, as a user's error.
+  virtual void ShowMessage(unsigned messageId) = 0;
+};
+
+// The Note menu's commands that change notes (301 to 307): each asks what
+// it needs, then runs its note operation, and tells the user of a refusal
+// that the menus show.
+class TNoteCommands {
+public:
+  TNoteCommands(TNoteOperations& operations, TNotePromptSink& prompts)
+      : Operations(operations), Prompts(prompts) {}
+
+  void CmAdd();
+  void CmCut();
+  void CmCopy();
+  void CmPaste();
+  // Asks first.
+  void CmDelete();
+  void CmDuplicate();
+  void CmRename();
+
+private:
+  // True when the operation was done; otherwise the refusal is shown when
+  // it has a message.
+  bool Done(TNoteRefusal refusal);
+
+  TNoteOperations& Operations;
+  TNotePromptSink& Prompts;
+};
+
+// Their rows; the view answers them with its TNoteCommands.
+inline constexpr TCommandRow<TNoteCommands, TNoteCommandState> NoteOperationRows[] = {
+    {CM_NOTE_ADD, &TNoteCommands::CmAdd, Writable},
+    {CM_NOTE_CUT, &TNoteCommands::CmCut, WritableWithCurrent},
+    {CM_NOTE_COPY, &TNoteCommands::CmCopy, HasCurrent},
+    {CM_NOTE_PASTE, &TNoteCommands::CmPaste, WritableWithClipboardText},
+    {CM_NOTE_DELETE, &TNoteCommands::CmDelete, WritableWithCurrent},
+    {CM_NOTE_DUPLICATE, &TNoteCommands::CmDuplicate, WritableWithCurrent},
+    {CM_NOTE_RENAME, &TNoteCommands::CmRename, WritableWithCurrent},
+};
+
+// The view's other commands, one row each; TView is the note view. Written
+// here, away from the window, so that the tests check every row without one.
 template <class TView>
 inline constexpr TCommandRow<TView, TNoteCommandState> NoteCommandRows[] = {
-    {CM_NOTE_ADD, &TView::CmAdd, Writable},
-    {CM_NOTE_CUT, &TView::CmCut, WritableWithCurrent},
-    {CM_NOTE_COPY, &TView::CmCopy, HasCurrent},
-    {CM_NOTE_PASTE, &TView::CmPaste, WritableWithClipboardText},
-    {CM_NOTE_DELETE, &TView::CmDelete, WritableWithCurrent},
-    {CM_NOTE_DUPLICATE, &TView::CmDuplicate, WritableWithCurrent},
-    {CM_NOTE_RENAME, &TView::CmRename, WritableWithCurrent},
     {CM_NOTE_REVERT, &TView::CmRevert, EditorModified},
     // First, last, next and previous.
     {CM_NOTE_FIRST, CM_NOTE_PREVIOUS, &TView::CmMove, HasCurrent},
@@ -80,12 +129,7 @@ inline constexpr TCommandRow<TView, TNoteCommandState> NoteCommandRows[] = {
     {CM_SELECT_ALL, &TView::CmSelectAll, EditorHasText},
     {CM_FILL_TEXT, &TView::CmFillText, WritableWithSelection},
     {CM_TIMESTAMP, &TView::CmTimestamp, WritableWithNotes},
-    // Page Setup needs no printer: without one its fonts are the screen's.
-    {CM_OPTIONS_PAGE, &TView::CmPageSetup},
-    {CM_OPTIONS_FILE, &TView::CmFileOptions},
-    {CM_AUTODIAL, &TView::CmAutodial, CurrentWithSelection},
-    {CM_OPTIONS_AUTODIAL, &TView::CmAutodialSetup},
-    {CM_OPTIONS_EDITOR, &TView::CmEditorSetup},
+    // The option dialogs and Autodial are the application's.
     // The editor's own, which it answers while it has the focus; here it has not.
     {CM_EDIT_UNDO, nullptr},
     {CM_EDIT_CUT, nullptr},

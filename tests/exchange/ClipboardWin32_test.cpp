@@ -122,9 +122,9 @@ private:
 
 // ---- The view's side
 
-class TTestSite : public TUNoteClipboardSite {
+class TTestSink : public TUNoteClipboardSink {
 public:
-  explicit TTestSite(HWND window) : Window(window) {}
+  explicit TTestSink(HWND window) : Window(window) {}
   HWND ClipboardWindow() const override { return Window; }
   TVelDocument& ClipboardDocument() const override { return Document; }
   int ClipboardCurrent() const override { return Current; }
@@ -161,20 +161,20 @@ protected:
     Window = CreateWindowA("STATIC", "clipboard test", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                            nullptr, nullptr);
     ASSERT_TRUE(Window);
-    Site = std::make_unique<TTestSite>(Window);
+    Sink = std::make_unique<TTestSink>(Window);
     Watcher = std::make_unique<TBoxWatcher>(GetCurrentThreadId());
     ASSERT_TRUE(SetClipboardBytes(0, ""));
   }
   void TearDown() override {
     Watcher.reset();
-    Site.reset();
+    Sink.reset();
     DestroyWindow(Window);
   }
 
   std::vector<std::string> Boxes() { return Watcher->Texts(); }
 
   HWND Window = nullptr;
-  std::unique_ptr<TTestSite> Site;
+  std::unique_ptr<TTestSink> Sink;
   std::unique_ptr<TBoxWatcher> Watcher;
 };
 
@@ -283,67 +283,67 @@ TEST_F(ClipboardWin32, CopyPutsTheNoteAsText) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Title);
-    const int index = Site->Add(c.Title, c.Text);
+    const int index = Sink->Add(c.Title, c.Text);
     ASSERT_GE(index, 0);
-    EXPECT_TRUE(CopyNoteToClipboard(*Site, index));
+    EXPECT_TRUE(CopyNoteToClipboard(*Sink, index));
     EXPECT_EQ(ClipboardText(), c.Bytes);
     EXPECT_TRUE(ClipboardHasText());
   }
-  EXPECT_EQ(Site->Document.NoteCount(), cases.size());
+  EXPECT_EQ(Sink->Document.NoteCount(), cases.size());
   EXPECT_EQ(Boxes(), NoBox);
 }
 
 TEST_F(ClipboardWin32, CopyStoresThePendingEditFirst) {
-  Site->Add("Plan", "old");
-  Site->Current = 0;
-  Site->PendingText = "new\r\ntext";
-  EXPECT_TRUE(CopyNoteToClipboard(*Site, 0));
+  Sink->Add("Plan", "old");
+  Sink->Current = 0;
+  Sink->PendingText = "new\r\ntext";
+  EXPECT_TRUE(CopyNoteToClipboard(*Sink, 0));
   EXPECT_EQ(ClipboardText(), "Plan\r\nnew\r\ntext\0"s);
-  EXPECT_EQ(Site->Stores, 1);
+  EXPECT_EQ(Sink->Stores, 1);
 }
 
 TEST_F(ClipboardWin32, CopyOfNoNoteLeavesTheClipboardAlone) {
   ASSERT_TRUE(SetClipboardText("kept"));
-  EXPECT_FALSE(CopyNoteToClipboard(*Site, 0));
+  EXPECT_FALSE(CopyNoteToClipboard(*Sink, 0));
   EXPECT_EQ(ClipboardText(), "kept\0"s);
   EXPECT_EQ(Boxes(), NoBox);
 }
 
 TEST_F(ClipboardWin32, CutDeletesTheCurrentNoteAfterCopyingIt) {
-  Site->Add("a", "1");
-  Site->Add("b", "2");
-  Site->Add("c", "3");
-  Site->Current = 1;
-  EXPECT_TRUE(CutNote(*Site));
+  Sink->Add("a", "1");
+  Sink->Add("b", "2");
+  Sink->Add("c", "3");
+  Sink->Current = 1;
+  EXPECT_TRUE(CutNote(*Sink));
   EXPECT_EQ(ClipboardText(), "b\r\n2\0"s);
-  EXPECT_EQ(Site->Titles(), "a,c");
-  EXPECT_TRUE(Site->Document.IsDirty());
+  EXPECT_EQ(Sink->Titles(), "a,c");
+  EXPECT_TRUE(Sink->Document.IsDirty());
   EXPECT_EQ(Boxes(), NoBox);
 
-  Site->Current = -1;
-  EXPECT_FALSE(CutNote(*Site));
-  EXPECT_EQ(Site->Titles(), "a,c");
+  Sink->Current = -1;
+  EXPECT_FALSE(CutNote(*Sink));
+  EXPECT_EQ(Sink->Titles(), "a,c");
 }
 
 TEST_F(ClipboardWin32, AClipboardHeldOpenElsewhereKeepsTheNote) {
-  Site->Add("Plan", "a");
-  Site->Current = 0;
+  Sink->Add("Plan", "a");
+  Sink->Current = 0;
   ASSERT_TRUE(SetClipboardText("before"));
   {
     TClipboardHolder holder;
     ASSERT_TRUE(holder.IsHolding());
-    EXPECT_FALSE(CutNote(*Site));
-    EXPECT_EQ(Site->Titles(), "Plan");
-    EXPECT_FALSE(CopyNoteToClipboard(*Site, 0));
-    EXPECT_EQ(PasteNotes(*Site), 0u);
-    EXPECT_EQ(Site->Titles(), "Plan");
+    EXPECT_FALSE(CutNote(*Sink));
+    EXPECT_EQ(Sink->Titles(), "Plan");
+    EXPECT_FALSE(CopyNoteToClipboard(*Sink, 0));
+    EXPECT_EQ(PasteNotes(*Sink), 0u);
+    EXPECT_EQ(Sink->Titles(), "Plan");
   }
   const std::string openFailed = Box(IDS_CLIPBOARD_OPEN_FAILED);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{openFailed, openFailed, openFailed}));
   EXPECT_EQ(ClipboardText(), "before\0"s);
   // Once the other program lets go, the same cut goes through.
-  EXPECT_TRUE(CutNote(*Site));
-  EXPECT_EQ(Site->Titles(), "");
+  EXPECT_TRUE(CutNote(*Sink));
+  EXPECT_EQ(Sink->Titles(), "");
 }
 
 // ---- Paste
@@ -362,7 +362,7 @@ TEST_F(ClipboardWin32, PasteAddsTheClipboardTextAsNotes) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TTestSite site(Window);
+    TTestSink site(Window);
     ASSERT_TRUE(SetClipboardText(c.Text));
     EXPECT_EQ(PasteNotes(site), c.Added);
     EXPECT_EQ(site.Titles(), c.Titles);
@@ -391,16 +391,16 @@ public:
 };
 
 TEST_F(ClipboardWin32, PastedNotesReachTheViewsAtOnceAfterTheClipboardIsClosed) {
-  TPasteWatchingView view(Site->Document);
-  ASSERT_GE(Site->Add("m", "there before"), 0);
+  TPasteWatchingView view(Sink->Document);
+  ASSERT_GE(Sink->Add("m", "there before"), 0);
   view.Inserted.clear();
   view.Added = 0;
   ASSERT_TRUE(SetClipboardText("z\r\n1\r\n\f\r\na\r\n2\r\n\f\r\nk\r\n3\r\n"));
-  EXPECT_EQ(PasteNotes(*Site), 3u);
-  EXPECT_EQ(Site->Titles(), "a,k,m,z");
+  EXPECT_EQ(PasteNotes(*Sink), 3u);
+  EXPECT_EQ(Sink->Titles(), "a,k,m,z");
   EXPECT_EQ(view.Added, 0);
   ASSERT_EQ(view.Inserted.size(), 1u);
-  EXPECT_EQ(view.Inserted[0], Site->Document.GetNote(1)) << "the last pasted note, k";
+  EXPECT_EQ(view.Inserted[0], Sink->Document.GetNote(1)) << "the last pasted note, k";
   EXPECT_FALSE(view.ClipboardOpenMeanwhile);
   EXPECT_EQ(Boxes(), NoBox);
 }
@@ -412,16 +412,16 @@ TEST_F(ClipboardWin32, TextOfferedOnlyAsUnicodeIsPastedToo) {
                           (text.size() + 1) * sizeof(wchar_t));
   ASSERT_TRUE(SetClipboardBytes(CF_UNICODETEXT, bytes));
   EXPECT_TRUE(ClipboardHasText());
-  EXPECT_EQ(PasteNotes(*Site), 1u);
-  ASSERT_EQ(Site->Document.NoteCount(), 1u);
-  EXPECT_EQ(Site->Document.GetNote(0)->Title, "Wide");
-  EXPECT_EQ(Site->Document.GetNote(0)->Text, "line\r\n");
+  EXPECT_EQ(PasteNotes(*Sink), 1u);
+  ASSERT_EQ(Sink->Document.NoteCount(), 1u);
+  EXPECT_EQ(Sink->Document.GetNote(0)->Title, "Wide");
+  EXPECT_EQ(Sink->Document.GetNote(0)->Text, "line\r\n");
 }
 
 TEST_F(ClipboardWin32, ACopiedNotePastesBack) {
-  Site->Add("Plan", "a\r\nb");
-  ASSERT_TRUE(CopyNoteToClipboard(*Site, 0));
-  TTestSite target(Window);
+  Sink->Add("Plan", "a\r\nb");
+  ASSERT_TRUE(CopyNoteToClipboard(*Sink, 0));
+  TTestSink target(Window);
   EXPECT_EQ(PasteNotes(target), 1u);
   ASSERT_EQ(target.Document.NoteCount(), 1u);
   EXPECT_EQ(target.Document.GetNote(0)->Title, "Plan");
@@ -444,9 +444,9 @@ TEST_F(ClipboardWin32, NoTextPastesNothingAndSaysNothing) {
     SCOPED_TRACE(c.Name);
     ASSERT_TRUE(SetClipboardBytes(c.Format, c.Bytes));
     EXPECT_EQ(ClipboardHasText(), c.Format == CF_TEXT);
-    EXPECT_EQ(PasteNotes(*Site), 0u);
-    EXPECT_EQ(Site->Document.NoteCount(), 0u);
-    EXPECT_FALSE(Site->Document.IsDirty());
+    EXPECT_EQ(PasteNotes(*Sink), 0u);
+    EXPECT_EQ(Sink->Document.NoteCount(), 0u);
+    EXPECT_FALSE(Sink->Document.IsDirty());
   }
   EXPECT_EQ(Boxes(), NoBox);
 }
@@ -455,21 +455,21 @@ TEST_F(ClipboardWin32, AFullDocumentStopsThePaste) {
   char title[16];
   for (unsigned i = 0; i + 1 < TNoteArray::MaxNotes; ++i) {
     std::snprintf(title, sizeof title, "n%05u", i);
-    ASSERT_GE(Site->Add(title, ""), 0);
+    ASSERT_GE(Sink->Add(title, ""), 0);
   }
   ASSERT_TRUE(SetClipboardText("x1\r\none\r\n\f\r\nx2\r\ntwo\r\n"));
   // 7999 notes: the first section fits, the second finds the document full.
-  EXPECT_EQ(PasteNotes(*Site), 1u);
-  EXPECT_EQ(Site->Document.NoteCount(), TNoteArray::MaxNotes);
-  EXPECT_EQ(Site->Document.GetNote(TNoteArray::MaxNotes - 1)->Title, "x1");
+  EXPECT_EQ(PasteNotes(*Sink), 1u);
+  EXPECT_EQ(Sink->Document.NoteCount(), TNoteArray::MaxNotes);
+  EXPECT_EQ(Sink->Document.GetNote(TNoteArray::MaxNotes - 1)->Title, "x1");
   EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(IDS_DOCUMENT_FULL)}));
 
   // 8000 notes: refused before the clipboard is looked at.
   Watcher->Clear();
-  Site->Stores = 0;
-  EXPECT_EQ(PasteNotes(*Site), 0u);
-  EXPECT_EQ(Site->Document.NoteCount(), TNoteArray::MaxNotes);
-  EXPECT_EQ(Site->Stores, 0);
+  Sink->Stores = 0;
+  EXPECT_EQ(PasteNotes(*Sink), 0u);
+  EXPECT_EQ(Sink->Document.NoteCount(), TNoteArray::MaxNotes);
+  EXPECT_EQ(Sink->Stores, 0);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(IDS_DOCUMENT_FULL)}));
 }
 

@@ -26,7 +26,7 @@ void Fill(TNoteArray& notes, const Texts& texts) {
 }
 
 // The dialogs answer as the test says; messages and questions are kept.
-class TScriptedUi : public TUSearchUi {
+class TScriptedPrompts : public TUSearchPromptSink {
 public:
   bool RunSearchDialog(USearchDialogXfer& xfer) override {
     ++Dialogs;
@@ -101,7 +101,7 @@ protected:
   TSearchCommands Search{Config};
   TNoteArray Notes;
   std::unique_ptr<TSearchNoteList> Target;
-  TScriptedUi Ui;
+  TScriptedPrompts Ui;
 };
 
 TEST_F(SearchCommandsTest, ForwardGoesOnIntoTheNextNotesAndNeverWraps) {
@@ -303,34 +303,6 @@ TEST_F(SearchCommandsTest, FindWithAnInvalidExpression) {
   EXPECT_FALSE(Search.HasSearchString());
   Search.CmFindNext(*Target, Ui);
   EXPECT_EQ(Ui.Shown.back(), "No search string (beep)");
-}
-
-TEST(ReplacementText, EscapesAndTheMatchedText) {
-  const struct {
-    std::string Replace;
-    std::string Expected;
-  } cases[] = {
-      {"[%]", "[abc]"},
-      {"\\%", "%"},
-      {"\\t", "\t"},
-      {"%%", "abcabc"},
-      {"100\\%: %", "100%: abc"},
-      // an escaped backslash before the match
-      {"\\\\%", "\\abc"},
-      {"\\x5c%", "\\abc"},
-      {"\\x4%", "@4abc"},
-      // the control escape takes the sign
-      {"\\^%", "@"},
-      {"a\\r\\nb", "a\r\nb"},
-      {"", ""},
-      {"\\", "\\"},
-      // a note holds no NUL: the new text ends at the first
-      {"X\\x00Y", "X"},
-      {"\\x00%", ""},
-      {"%\\x00%", "abc"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReplacementText(c.Replace, "abc"), c.Expected) << c.Replace;
-  EXPECT_EQ(ReplacementText("<%>", "%1 \\%"), "<%1 \\%>");  // the match is not read again
 }
 
 TEST(QuotedText, AtMostALineWithAnEllipsis) {

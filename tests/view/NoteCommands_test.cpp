@@ -109,13 +109,6 @@ TEST(GotoTarget, SearchesFromTheNextNoteRoundToTheCurrent) {
 
 // Stand-ins for the view and the editor that note which handler ran.
 struct TRecordingView {
-  void CmAdd() { Ran = "add"; }
-  void CmCut() { Ran = "cut"; }
-  void CmCopy() { Ran = "copy"; }
-  void CmPaste() { Ran = "paste"; }
-  void CmDelete() { Ran = "delete"; }
-  void CmDuplicate() { Ran = "duplicate"; }
-  void CmRename() { Ran = "rename"; }
   void CmRevert() { Ran = "revert"; }
   void CmMove(unsigned id) { Ran = "move " + std::to_string(id); }
   void CmBack() { Ran = "back"; }
@@ -123,14 +116,9 @@ struct TRecordingView {
   void CmSelectAll() { Ran = "select all"; }
   void CmFillText() { Ran = "fill text"; }
   void CmTimestamp() { Ran = "timestamp"; }
-  void CmPageSetup() { Ran = "page setup"; }
-  void CmFileOptions() { Ran = "file options"; }
   void CmFind() { Ran = "find"; }
   void CmReplace() { Ran = "replace"; }
   void CmFindNext() { Ran = "find next"; }
-  void CmAutodial() { Ran = "autodial"; }
-  void CmAutodialSetup() { Ran = "autodial setup"; }
-  void CmEditorSetup() { Ran = "editor setup"; }
   std::string Ran;
 };
 
@@ -146,6 +134,19 @@ struct TRecordingEditor {
 
 const auto& ViewRows = NoteCommandRows<TRecordingView>;
 const auto& EditorRows = EditCommandRows<TRecordingEditor>;
+
+// Whether the rule of command id allows it in state, from the table of the
+// commands that change notes or the view's other table; the row must have
+// a handler.
+testing::AssertionResult RuleAllows(unsigned id, const TNoteCommandState& state) {
+  if (const auto* row = FindCommand(NoteOperationRows, id)) {
+    if (!row->HasHandler()) return testing::AssertionFailure() << id << " has no handler";
+    return row->Allows(state) ? testing::AssertionSuccess() : testing::AssertionFailure();
+  }
+  const auto* row = FindCommand(ViewRows, id);
+  if (!row || !row->HasHandler()) return testing::AssertionFailure() << id << " has no row";
+  return row->Allows(state) ? testing::AssertionSuccess() : testing::AssertionFailure();
+}
 
 // One state per rule's condition, each command answered for every state.
 TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
@@ -187,28 +188,25 @@ TEST(NoteCommandEnabled, FollowsTheRuleOfEachCommand) {
     const char* Expected;
   };
   const Case cases[] = {
-      {CM_NOTE_ADD, "YYNYYYNYNYNYY"},       {CM_NOTE_CUT, "NYNYYYNNNNNYN"},
-      {CM_NOTE_COPY, "NYYYYYYNNNNYN"},      {CM_NOTE_PASTE, "NNNNNNNYNNNNN"},
-      {CM_NOTE_DELETE, "NYNYYYNNNNNYN"},    {CM_NOTE_DUPLICATE, "NYNYYYNNNNNYN"},
-      {CM_NOTE_RENAME, "NYNYYYNNNNNYN"},    {CM_NOTE_REVERT, "NNNYNNNNNNNNN"},
-      {CM_NOTE_FIRST, "NYYYYYYNNNNYN"},     {CM_NOTE_LAST, "NYYYYYYNNNNYN"},
-      {CM_NOTE_NEXT, "NYYYYYYNNNNYN"},      {CM_NOTE_PREVIOUS, "NYYYYYYNNNNYN"},
-      {CM_NOTE_BACK, "YYYYYYYYYYYYY"},      {CM_GOTO, "NYYYYYYNNYYYN"},
-      {CM_SELECT_ALL, "NNNNYYYNNNNNN"},     {CM_FILL_TEXT, "NNNNNYNNNNNNN"},
-      {CM_TIMESTAMP, "NYNYYYNNNYNYN"},      {CM_OPTIONS_FILE, "YYYYYYYYYYYYY"},
-      {CM_FIND, "NYYYYYYNNYYYN"},           {CM_REPLACE, "NYNYYYNNNNNYN"},
-      {CM_FIND_NEXT, "NNNNNNNNNNNYN"},      {CM_OPTIONS_PAGE, "YYYYYYYYYYYYY"},
-      {CM_AUTODIAL, "NNNNNYYNNNNNN"},       {CM_OPTIONS_AUTODIAL, "YYYYYYYYYYYYY"},
-      {CM_OPTIONS_EDITOR, "YYYYYYYYYYYYY"},
+      {CM_NOTE_ADD, "YYNYYYNYNYNYY"},    {CM_NOTE_CUT, "NYNYYYNNNNNYN"},
+      {CM_NOTE_COPY, "NYYYYYYNNNNYN"},   {CM_NOTE_PASTE, "NNNNNNNYNNNNN"},
+      {CM_NOTE_DELETE, "NYNYYYNNNNNYN"}, {CM_NOTE_DUPLICATE, "NYNYYYNNNNNYN"},
+      {CM_NOTE_RENAME, "NYNYYYNNNNNYN"}, {CM_NOTE_REVERT, "NNNYNNNNNNNNN"},
+      {CM_NOTE_FIRST, "NYYYYYYNNNNYN"},  {CM_NOTE_LAST, "NYYYYYYNNNNYN"},
+      {CM_NOTE_NEXT, "NYYYYYYNNNNYN"},   {CM_NOTE_PREVIOUS, "NYYYYYYNNNNYN"},
+      {CM_NOTE_BACK, "YYYYYYYYYYYYY"},   {CM_GOTO, "NYYYYYYNNYYYN"},
+      {CM_SELECT_ALL, "NNNNYYYNNNNNN"},  {CM_FILL_TEXT, "NNNNNYNNNNNNN"},
+      {CM_TIMESTAMP, "NYNYYYNNNYNYN"},   {CM_FIND, "NYYYYYYNNYYYN"},
+      {CM_REPLACE, "NYNYYYNNNNNYN"},     {CM_FIND_NEXT, "NNNNNNNNNNNYN"},
   };
-  for (const Case& c : cases) {
-    const auto* row = FindCommand(ViewRows, c.Id);
-    ASSERT_NE(row, nullptr) << c.Id;
-    EXPECT_TRUE(row->HasHandler()) << c.Id;
+  for (const Case& c : cases)
     for (std::size_t i = 0; i < std::size(states); ++i)
-      EXPECT_EQ(row->Allows(*states[i]), c.Expected[i] == 'Y')
+      EXPECT_EQ(RuleAllows(c.Id, *states[i]), c.Expected[i] == 'Y')
           << "command " << c.Id << " in state " << i;
-  }
+  // Autodial's, whose row is the application's.
+  for (std::size_t i = 0; i < std::size(states); ++i)
+    EXPECT_EQ(CurrentWithSelection(*states[i]), std::string("NNNNNYYNNNNNN")[i] == 'Y')
+        << "autodial in state " << i;
 }
 
 TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
@@ -216,13 +214,8 @@ TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
     unsigned Id;
     const char* Handler;
   } cases[] = {
-      {CM_NOTE_ADD, "add"},
-      {CM_NOTE_CUT, "cut"},
-      {CM_NOTE_COPY, "copy"},
-      {CM_NOTE_PASTE, "paste"},
-      {CM_NOTE_DELETE, "delete"},
-      {CM_NOTE_DUPLICATE, "duplicate"},
-      {CM_NOTE_RENAME, "rename"},
+      // The commands that change notes are tried with their operations
+      // (NoteOperations_test.cpp).
       {CM_NOTE_REVERT, "revert"},
       {CM_NOTE_FIRST, "move 391"},
       {CM_NOTE_LAST, "move 392"},
@@ -233,14 +226,9 @@ TEST(NoteCommandEnabled, EachRowRunsItsOwnHandler) {
       {CM_SELECT_ALL, "select all"},
       {CM_FILL_TEXT, "fill text"},
       {CM_TIMESTAMP, "timestamp"},
-      {CM_OPTIONS_FILE, "file options"},
-      {CM_OPTIONS_PAGE, "page setup"},
       {CM_FIND, "find"},
       {CM_REPLACE, "replace"},
       {CM_FIND_NEXT, "find next"},
-      {CM_AUTODIAL, "autodial"},
-      {CM_OPTIONS_AUTODIAL, "autodial setup"},
-      {CM_OPTIONS_EDITOR, "editor setup"},
   };
   for (const auto& c : cases) {
     TRecordingView view;

@@ -12,6 +12,7 @@
 #include "WindowHelpers.h"
 #include "config/UserConfig.h"
 #include "resources/resource.h"
+#include "search/SearchCommands.h"
 #include "view/Indicators.h"
 #include "view/win32/VelView.h"
 
@@ -86,7 +87,7 @@ protected:
   void Open(const std::vector<std::pair<std::string, std::string>>& notes = {}) {
     AddNotes(notes);
     Document.SetDirty(false);
-    View = std::make_unique<TVelView>(Document, &Frame);
+    View = std::make_unique<TVelView>(Document, &Frame, Search);
     View->Attr.X = 0;
     View->Attr.Y = 0;
     View->Attr.W = 400;
@@ -164,6 +165,7 @@ protected:
   Player User;
   FrameWindow Frame;
   TVelDocument Document;
+  TSearchCommands Search{SearchConfig};
   std::unique_ptr<TVelView> View;
 };
 
@@ -516,18 +518,6 @@ TEST_F(ViewCommandsTest, CopyCutAndPasteGoThroughTheClipboard) {
   EXPECT_EQ(Editor().GetText(), "new text of b\r\n");
 }
 
-TEST_F(ViewCommandsTest, FileOptionsUpdateTheIndicators) {
-  OpenTitles({"a"});
-  Indicators.ReadOnly = "unset";
-  Answer readOnly = Press(IDOK);
-  readOnly.ClickBox = IDC_READ_ONLY;
-  Run(CM_OPTIONS_FILE, {readOnly});
-  ASSERT_EQ(User.Dialogs.size(), 1u);
-  EXPECT_TRUE(Document.IsReadOnly());
-  EXPECT_EQ(Indicators.ReadOnly, "RO");
-  EXPECT_TRUE(Editor().IsReadOnly());
-}
-
 // The state each command's menu item or button gets, by document state.
 TEST_F(ViewCommandsTest, EnablingRulesFollowTheDocumentAndEditor) {
   struct Case {
@@ -551,16 +541,14 @@ TEST_F(ViewCommandsTest, EnablingRulesFollowTheDocumentAndEditor) {
       {CM_SELECT_ALL, "N", "Y", "Y", "Y"},
       {CM_FILL_TEXT, "N", "N", "Y", "N"},
       {CM_TIMESTAMP, "N", "Y", "Y", "N"},
-      {CM_OPTIONS_FILE, "Y", "Y", "Y", "Y"},
       {CM_FIND, "N", "Y", "Y", "Y"},
       {CM_REPLACE, "N", "Y", "Y", "N"},
       // Nothing has been searched for.
       {CM_FIND_NEXT, "N", "N", "N", "N"},
-      {CM_OPTIONS_PAGE, "Y", "Y", "Y", "Y"},
-      {CM_OPTIONS_EDITOR, "Y", "Y", "Y", "Y"},
-      {CM_OPTIONS_AUTODIAL, "Y", "Y", "Y", "Y"},
-      {CM_AUTODIAL, "N", "N", "Y", "Y"},
-      // The application's and the document manager's: the view leaves them.
+      // The application's and the document manager's: the view leaves them
+      // (the option commands: OptionCommandsWin32_test.cpp).
+      {CM_OPTIONS_FILE, "-", "-", "-", "-"},
+      {CM_AUTODIAL, "-", "-", "-", "-"},
       {CM_FILE_PRINT, "-", "-", "-", "-"},
       {CM_HELP_CONTENTS, "-", "-", "-", "-"},
       {CM_FILE_SAVE, "-", "-", "-", "-"},
@@ -611,12 +599,13 @@ TEST_F(ViewCommandsTest, CommandsKeepTheirRulesWhenRunDirectly) {
   EXPECT_FALSE(Document.IsDirty());
 
   // Nor do the handlers when called directly.
-  View->CmAdd();
-  View->CmCut();
-  View->CmPaste();
-  View->CmDelete();
-  View->CmDuplicate();
-  View->CmRename();
+  TNoteCommands& commands = View->GetNoteCommands();
+  commands.CmAdd();
+  commands.CmCut();
+  commands.CmPaste();
+  commands.CmDelete();
+  commands.CmDuplicate();
+  commands.CmRename();
   Editor().SetSelection(0, -1);
   View->CmTimestamp();
   View->CmFillText();

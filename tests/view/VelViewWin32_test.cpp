@@ -10,6 +10,7 @@
 #include "WindowHelpers.h"
 #include "config/UserConfig.h"
 #include "config/win32/DefaultFont.h"
+#include "search/SearchCommands.h"
 #include "view/Indicators.h"
 
 namespace {
@@ -83,7 +84,7 @@ protected:
   }
 
   void OpenView(int width = 400, int height = 405) {
-    View = std::make_unique<TVelView>(Document, &Frame);
+    View = std::make_unique<TVelView>(Document, &Frame, Search);
     View->Attr.X = 0;
     View->Attr.Y = 0;
     View->Attr.W = width;
@@ -119,6 +120,7 @@ protected:
   FakeIndicators Indicators;
   RecordingFrame Frame;
   TVelDocument Document;
+  TSearchCommands Search{SearchConfig};
   std::unique_ptr<TVelView> View;
 };
 

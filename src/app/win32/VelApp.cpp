@@ -6,6 +6,7 @@
 #include "app/win32/AboutDlg.h"
 #include "app/win32/AppHelp.h"
 #include "app/win32/ClassesRegistry.h"
+#include "app/win32/OptionCommands.h"
 #include "app/win32/VelAutomation.h"
 #include "app/win32/VelFrame.h"
 #include "config/UserConfig.h"
@@ -18,6 +19,7 @@
 #include "print/Distance.h"
 #include "print/win32/VelPrinter.h"
 #include "resources/resource.h"
+#include "search/SearchCommands.h"
 #include "view/win32/VelView.h"
 
 namespace {
@@ -46,7 +48,6 @@ constexpr int SeparatorWidth = 6;
 // fail quietly.
 const TCommandRow<VelApp, VelApp> AppCommands[] = {
     {CmStartupOpen, &VelApp::StartupOpen},
-    {CmBarSettingsChanged, &VelApp::ApplyBarSettings},
     {CM_HELP_ABOUT, &VelApp::ShowAbout},
     {CM_HELP_CONTENTS, CM_HELP_USING, &VelApp::HelpMenu},
     {CM_HELP_REFERENCE, CM_HELP_REFERENCE, &VelApp::HelpMenu},
@@ -79,15 +80,18 @@ VelApp::VelApp(int argc, const char* const* argv)
       // Made before the settings are loaded, which fill its recent files.
       DocManager(std::make_unique<UWinDocManager>(DocumentFormats())),
       Help(std::make_unique<TAppHelp>()),
+      Search(std::make_unique<TSearchCommands>(SearchConfig)),
       Printing(TPrintCommands::TContext{[this] { return GetMainWindow(); },
                                         [this] { return CurrentDocument(); },
-                                        [this] { return PrintFocus(); }}) {
+                                        [this] { return PrintFocus(); }}),
+      Options(TOptionCommands::TContext{[this] { return GetMainWindow(); },
+                                        [this] { return CurrentView(); },
+                                        [this]() -> const TPrinter* { return &Printing.Printer(); },
+                                        [this] { ApplyBarSettings(); }}) {
   DocManager->SetViewFactory([this](TDocument& document) -> std::unique_ptr<TView> {
     auto* velDocument = dynamic_cast<TVelDocument*>(&document);
     if (!velDocument) return nullptr;
-    auto view = std::make_unique<TVelView>(*velDocument, GetMainWindow());
-    view->SetPrinterSource([this]() -> const TPrinter* { return &Printing.Printer(); });
-    return view;
+    return std::make_unique<TVelView>(*velDocument, GetMainWindow(), *Search);
   });
   DocManager->SetViewEvents(TDocManager::TViewEvents{
       [this](TView& view) { ViewCreated(view); },
@@ -194,11 +198,12 @@ void VelApp::ApplyBarSettings() {
 }
 
 bool VelApp::EvCommand(unsigned id) {
-  return RunCommand(AppCommands, *this, id) || TApplication::EvCommand(id);
+  return RunCommand(AppCommands, *this, id) || Options.EvCommand(id) || TApplication::EvCommand(id);
 }
 
 bool VelApp::EvCommandEnable(TCommandEnabler& enabler) {
-  return EnableCommand(AppCommands, *this, enabler) || TApplication::EvCommandEnable(enabler);
+  return EnableCommand(AppCommands, *this, enabler) || Options.EvCommandEnable(enabler) ||
+         TApplication::EvCommandEnable(enabler);
 }
 
 bool VelApp::CanClose() {
@@ -276,9 +281,14 @@ TVelDocument* VelApp::CurrentDocument() const {
   return dynamic_cast<TVelDocument*>(DocManager->GetCurrentDoc());
 }
 
+TVelView* VelApp::CurrentView() const {
+  auto* view = dynamic_cast<TVelView*>(DocManager->GetCurrentView());
+  return view && view->GetHandle() ? view : nullptr;
+}
+
 TPrintFocus VelApp::PrintFocus() const {
   TPrintFocus focus;
-  auto* view = dynamic_cast<TVelView*>(DocManager->GetCurrentView());
+  TVelView* view = CurrentView();
   if (!view) return focus;
   focus.CurrentNote = view->GetCurrent();
   int start = 0, end = 0;

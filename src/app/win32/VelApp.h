@@ -7,17 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "app/win32/OptionCommands.h"
 #include "app/win32/PrintCommands.h"
 #include "platform/win32/Application.h"
 
 class TAppHelp;
 class TControlBar;
+class TSearchCommands;
 class TStatusBar;
 class TVelFrame;
 class TVelAutomation;
 class TView;
 class UWinDocManager;
 class TVelDocument;
+class TVelView;
 
 // The command posted at start-up that opens the first document.
 constexpr unsigned CmStartupOpen = 199;
@@ -42,7 +45,7 @@ public:
   const std::string& GetStartupFile() const { return StartupFile; }
 
   // Shows or hides the tool bar, the status bar and the tooltips as the
-  // editor settings say; used at start and after the editor options.
+  // editor settings say; used at start and after Editor Setup.
   void ApplyBarSettings();
 
   // The command handlers: the first document's open (199), the About box,
@@ -71,6 +74,8 @@ protected:
 private:
   // The current note document, if the current document is one.
   TVelDocument* CurrentDocument() const;
+  // Its view, while that has its window.
+  TVelView* CurrentView() const;
   // Where the user is in it: the view's current note and selection.
   TPrintFocus PrintFocus() const;
   void ViewCreated(TView& view);
@@ -81,6 +86,9 @@ private:
   const char* const* ArgVector;
   std::unique_ptr<UWinDocManager> DocManager;
   std::unique_ptr<TAppHelp> Help;
+  // Find, Replace and Find Next on the search settings, for every view: the
+  // search string outlives each document.
+  std::unique_ptr<TSearchCommands> Search;
   // The DDE service, from the main window's creation to the end of the run.
   std::unique_ptr<TVelAutomation> Automation;
   TStatusBar* StatusBar = nullptr;
@@ -90,6 +98,8 @@ private:
   bool PrintFailed = false;
   std::string StartupFile;
   TPrintCommands Printing;
+  // Page Setup, File Options, Editor Setup, Autodial and its setup.
+  TOptionCommands Options;
   // The caption last given to the frame, so that idle time only touches it
   // when the document's name changed (a save under another name).
   std::string CaptionTitle;

@@ -15,26 +15,6 @@ namespace {
 
 const char Service[] = "vel32";
 
-// The caret commands' view of the note editor.
-class TEditorLines : public TCaretEditor {
-public:
-  explicit TEditorLines(TEdit& edit) : Edit(edit) {}
-
-  void GetSelection(int& start, int& end) const override { Edit.GetSelection(start, end); }
-  void SetSelection(int start, int end) override {
-    Edit.SetSelection(start, end);
-    Edit.ScrollCaret();
-  }
-  int TextLength() const override { return Edit.GetTextLength(); }
-  int LineCount() const override { return Edit.GetNumLines(); }
-  int LineFromPosition(int position) const override { return Edit.GetLineFromPos(position); }
-  int LineStart(int line) const override { return Edit.GetLineIndex(line); }
-  int LineLength(int line) const override { return Edit.GetLineLength(Edit.GetLineIndex(line)); }
-
-private:
-  TEdit& Edit;
-};
-
 // A path as the document manager keeps it: absolute, so that it names the
 // same file whatever the program's working folder becomes.
 std::string FullPath(const std::string& path) {
@@ -44,88 +24,20 @@ std::string FullPath(const std::string& path) {
 
 }  // namespace
 
-class TVelAutomation::TSite : public TAutomationSite {
+class TVelAutomation::TSink : public TAutomationSink {
 public:
-  TSite(UWinDocManager& docManager, TWindow& mainWindow)
+  TSink(UWinDocManager& docManager, TWindow& mainWindow)
       : DocManager(docManager), MainWindow(mainWindow) {}
 
-  bool HasDocument() const override { return Document() != nullptr; }
-  bool IsModified() const override { return Document()->IsDirty(); }
-  std::string DocumentPath() const override { return Document()->DocPath(); }
-  bool IsReadOnly() const override { return Document()->IsReadOnly(); }
-  int NoteCount() const override { return static_cast<int>(Document()->NoteCount()); }
-  int CurrentNote() const override {
-    const TVelView* view = View();
-    return view ? view->GetCurrent() : -1;
-  }
-  std::string NoteTitle(int index) const override {
-    const TVelNote* note = Document()->GetNote(index);
-    return note ? note->Title : std::string();
-  }
-  std::string NoteText(int index) const override {
-    const TVelNote* note = Document()->GetNote(index);
-    return note ? note->Text : std::string();
-  }
-  std::size_t MaxTitleLength() const override { return TVelNote::MaxTitle; }
-  std::size_t MaxTextLength() const override { return TVelNote::MaxText; }
-
-  TCaretEditor* Editor() override {
+  TNoteOperations* Notes() override {
     TVelView* view = View();
-    if (!view) return nullptr;
-    Lines = std::make_unique<TEditorLines>(view->GetEditor());
-    return Lines.get();
-  }
-  void CommitEditor() override {
-    if (TVelView* view = View()) view->Commit(false);
-  }
-  bool SelectNote(int index) override {
-    TVelView* view = View();
-    if (!view) return false;
-    view->MoveTo(index);
-    return view->GetCurrent() == index;
-  }
-  bool RenameCurrent(const std::string& title) override {
-    TVelView* view = View();
-    return view && view->RenameCurrent(title);
-  }
-  void SetEditorText(const std::string& text) override {
-    if (TVelView* view = View()) view->SetEditorText(text);
-  }
-  void ReplaceSelection(const std::string& text) override {
-    TVelView* view = View();
-    if (!view) return;
-    // The edit control cuts what it is given at the most the user may type;
-    // automation has kept to the note's own length, and the text goes in whole.
-    TEdit64& editor = view->GetEditor();
-    const unsigned typingLimit = editor.GetTextLimit();
-    if (typingLimit < TVelNote::MaxText) editor.LimitText(TVelNote::MaxText);
-    view->ReplaceSelection(text);
-    if (typingLimit < TVelNote::MaxText) editor.LimitText(typingLimit);
-  }
-  void CutSelection() override {
-    if (TVelView* view = View()) view->CutSelection();
-  }
-  void CopySelection() override {
-    if (TVelView* view = View()) view->CopySelection();
-  }
-  void PasteClipboard() override {
-    if (TVelView* view = View()) view->PasteClipboard();
-  }
-  bool AddNote(const std::string& title) override {
-    TVelDocument* document = Document();
-    if (!document) return false;
-    auto note = std::make_unique<TVelNote>(title, std::string());
-    // The view makes it current through the document's NoteAdded notice.
-    return document->AddNote(note) >= 0;
+    return view ? &view->GetOperations() : nullptr;
   }
 
   bool NewDocument() override {
     const bool made = DocManager.NewDocument();
     KeepADocument();
     return made;
-  }
-  void MarkUnchanged() override {
-    if (TVelDocument* document = Document()) document->SetDirty(false);
   }
   bool OpenDocument(const std::string& path, bool readOnly) override {
     const std::string beforePath = PathOf(DocManager.GetCurrentDoc());
@@ -191,11 +103,10 @@ private:
 
   UWinDocManager& DocManager;
   TWindow& MainWindow;
-  std::unique_ptr<TEditorLines> Lines;
 };
 
 TVelAutomation::TVelAutomation(UWinDocManager& docManager, TWindow& mainWindow)
-    : Site(std::make_unique<TSite>(docManager, mainWindow)), Vocabulary(*Site) {}
+    : Sink(std::make_unique<TSink>(docManager, mainWindow)), Vocabulary(*Sink) {}
 
 TVelAutomation::~TVelAutomation() {
   Stop();

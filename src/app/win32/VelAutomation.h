@@ -1,11 +1,11 @@
 // Automation in the running program: the DDE service "vel32" with the
-// vocabulary of dde/Automation.h, working on the document manager's current
+// vocabulary of app/Automation.h, working on the document manager's current
 // document and its view through the operations the menus use.
 #pragma once
 
 #include <memory>
 
-#include "dde/Automation.h"
+#include "app/Automation.h"
 #include "dde/win32/DdeServer.h"
 
 class TWindow;
@@ -28,9 +28,9 @@ public:
   bool IsRunning() const { return Server.IsRunning(); }
 
 private:
-  class TSite;
+  class TSink;
 
-  std::unique_ptr<TSite> Site;
+  std::unique_ptr<TSink> Sink;
   TAutomation Vocabulary;
   TDdeServer Server;
 };

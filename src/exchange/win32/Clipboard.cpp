@@ -154,11 +154,11 @@ int UClipStreamBuf::sync() {
 
 // ---- The note commands
 
-bool CopyNoteToClipboard(TUNoteClipboardSite& site, int index) {
-  site.StorePendingEdits();
-  const TVelNote* note = site.ClipboardDocument().GetNote(index);
+bool CopyNoteToClipboard(TUNoteClipboardSink& sink, int index) {
+  sink.StorePendingEdits();
+  const TVelNote* note = sink.ClipboardDocument().GetNote(index);
   if (!note) return false;
-  HWND owner = site.ClipboardWindow();
+  HWND owner = sink.ClipboardWindow();
   if (!OpenClipboard(owner)) {
     ShowClipboardMessage(owner, IDS_CLIPBOARD_OPEN_FAILED);
     return false;
@@ -182,22 +182,22 @@ bool CopyNoteToClipboard(TUNoteClipboardSite& site, int index) {
   return placed;
 }
 
-bool CutNote(TUNoteClipboardSite& site) {
-  const int index = site.ClipboardCurrent();
+bool CutNote(TUNoteClipboardSink& sink) {
+  const int index = sink.ClipboardCurrent();
   if (index < 0) return false;
-  if (!CopyNoteToClipboard(site, index)) return false;
-  return site.ClipboardDocument().DeleteNote(index);
+  if (!CopyNoteToClipboard(sink, index)) return false;
+  return sink.ClipboardDocument().DeleteNote(index);
 }
 
-unsigned PasteNotes(TUNoteClipboardSite& site) {
-  HWND owner = site.ClipboardWindow();
-  TVelDocument& document = site.ClipboardDocument();
+unsigned PasteNotes(TUNoteClipboardSink& sink) {
+  HWND owner = sink.ClipboardWindow();
+  TVelDocument& document = sink.ClipboardDocument();
   if (document.NoteCount() >= TNoteArray::MaxNotes) {
     ShowClipboardMessage(owner, IDS_DOCUMENT_FULL);
     return 0;
   }
   // The editor's text goes into its note before the clipboard is touched.
-  site.StorePendingEdits();
+  sink.StorePendingEdits();
   if (!OpenClipboard(owner)) {
     ShowClipboardMessage(owner, IDS_CLIPBOARD_OPEN_FAILED);
     return 0;

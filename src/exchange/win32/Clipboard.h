@@ -56,9 +56,9 @@ private:
 };
 
 // What the clipboard commands need from the view that runs them.
-class TUNoteClipboardSite {
+class TUNoteClipboardSink {
 public:
-  virtual ~TUNoteClipboardSite() = default;
+  virtual ~TUNoteClipboardSink() = default;
   // Opens the clipboard and owns the message boxes.
   virtual HWND ClipboardWindow() const = 0;
   virtual TVelDocument& ClipboardDocument() const = 0;
@@ -68,23 +68,23 @@ public:
   virtual void StorePendingEdits() = 0;
 };
 
-// Puts note `index` of the site's document on the clipboard as its title,
+// Puts note `index` of the sink's document on the clipboard as its title,
 // CR LF and text, after storing the pending edits. A failure to open, empty
 // or write the clipboard beeps, shows its message and fails; so does an
 // index without a note (silently).
-bool CopyNoteToClipboard(TUNoteClipboardSite& site, int index);
+bool CopyNoteToClipboard(TUNoteClipboardSink& sink, int index);
 // Copies the current note and deletes it only when the copy succeeded.
 // Answers whether the note was deleted; choosing the next current note is
 // the caller's business (the document has sent NoteDeleted), and so is
 // refusing a read-only document (the enabler).
-bool CutNote(TUNoteClipboardSite& site);
+bool CutNote(TUNoteClipboardSink& sink);
 // Adds the clipboard's text as notes, one per form-feed section: all are
 // read and the clipboard closed, then they go into the document in one
 // step, whose NotesInserted has the view rebuild its list once and make the
 // last of them current. A full document, or one that fills up on the way,
 // shows "Document full"; the notes pasted before stay. No text on the
 // clipboard adds nothing and shows nothing. Answers the number of notes added.
-unsigned PasteNotes(TUNoteClipboardSite& site);
+unsigned PasteNotes(TUNoteClipboardSink& sink);
 
 // Message boxes come after the clipboard is closed again, so that it is
 // never held while the user reads one.

@@ -7,13 +7,19 @@
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "resources/win32/Message.h"
+#include "search/SearchCommands.h"
 #include "view/Indicators.h"
+#include "view/win32/ViewNoteSink.h"
 
-TVelView::TVelView(TVelDocument& document, TWindow* parent)
+TVelView::TVelView(TVelDocument& document, TWindow* parent, TSearchCommands& search)
     : TUSplitWindowView(document, parent),
       VelDocument(document),
       TitleList(new TUListBox(this, TitleListId)),
-      Editor(new TEdit64(this, EditorId)) {}
+      Editor(new TEdit64(this, EditorId)),
+      Search(search),
+      Sink(std::make_unique<TNoteSink>(*this)),
+      Operations(document, *Sink),
+      Commands(Operations, *Sink) {}
 
 TVelView::~TVelView() {
   EditorConfig.ListSize = static_cast<std::int32_t>(GetPercent());
@@ -49,6 +55,16 @@ void TVelView::ApplyFonts() {
   };
   apply(EditorConfig.TitleFont, *TitleList);
   apply(EditorConfig.TextFont, *Editor);
+}
+
+void TVelView::ApplyEditorSettings(bool fontsChanged) {
+  SetTabStops();
+  SetPercent(EditorConfig.ListSize < 0 ? 0u : static_cast<unsigned>(EditorConfig.ListSize));
+  SetStacked(EditorConfig.SplitVertical);
+  if (!fontsChanged) return;
+  ApplyFonts();
+  // The editor measures its tab stops in the font it has when they are set.
+  SetTabStops();
 }
 
 void TVelView::SetTabStops() {
@@ -159,12 +175,6 @@ void TVelView::RememberPrevious() {
   Previous = VelDocument.GetNote(Current);
 }
 
-bool TVelView::DocumentFull() {
-  if (VelDocument.NoteCount() < TNoteArray::MaxNotes) return false;
-  VelMessageBox(GetHandle(), IDS_DOCUMENT_FULL, TMessageKind::UserError);
-  return true;
-}
-
 void TVelView::ShowPosition() {
   ShowPositionIndicator(static_cast<unsigned>(Current + 1), VelDocument.NoteCount());
 }
@@ -188,7 +198,7 @@ void TVelView::UpdateIndicators() {
 
 void TVelView::ShowEncryption() {
   // Every document shown and every change of its encryption passes here.
-  if (VelDocument.IsEncrypted()) SearchConfig.SawEncryptedDocument = true;
+  if (VelDocument.IsEncrypted()) Search.Settings().SawEncryptedDocument = true;
   ShowEncryptionIndicator(VelDocument.IsEncrypted(),
                           VelDocument.GetEncryptionLevel() == TEncryptionLevel::Strong);
 }
@@ -305,12 +315,6 @@ bool TVelView::EvChildNotify(unsigned id, unsigned code, HWND control) {
   return TUSplitWindowView::EvChildNotify(id, code, control);
 }
 
-bool TVelView::RenameCurrent(const std::string& title) {
-  if (Current < 0) return false;
-  Commit(false);
-  return VelDocument.RenameNote(Current, title) >= 0;
-}
-
 void TVelView::MarkEdited(const std::string& before) {
   // Not every edit control counts a change made by the program as one of
   // the user's, and only those reach the document on the next commit.
@@ -324,30 +328,5 @@ void TVelView::ReplaceSelection(const std::string& text) {
   const std::string before = Editor->GetText();
   Editor->Insert(text, false);
   Editor->ScrollCaret();
-  MarkEdited(before);
-}
-
-void TVelView::SetEditorText(const std::string& text) {
-  if (Current < 0) return;
-  const std::string before = Editor->GetText();
-  Editor->SetText(text.substr(0, TVelNote::MaxText));
-  MarkEdited(before);
-}
-
-void TVelView::CutSelection() {
-  if (Current < 0) return;
-  const std::string before = Editor->GetText();
-  Editor->Cut();
-  MarkEdited(before);
-}
-
-void TVelView::CopySelection() {
-  Editor->Copy();
-}
-
-void TVelView::PasteClipboard() {
-  if (Current < 0) return;
-  const std::string before = Editor->GetText();
-  Editor->Paste();
   MarkEdited(before);
 }

@@ -6,21 +6,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/VelDocument.h"
 #include "view/NoteCommands.h"
+#include "view/NoteOperations.h"
 #include "view/win32/Edit64.h"
 #include "view/win32/SplitWindowView.h"
 #include "view/win32/TitleList.h"
 
-class TPrinter;
-
-// Sent by the view to its parent after Editor Setup: the bars and the tool
-// tips are to be shown as the editor settings now say.
-constexpr unsigned CmBarSettingsChanged = 198;
+class TSearchCommands;
 
 class TVelView : public TUSplitWindowView {
 public:
@@ -28,8 +25,9 @@ public:
   static constexpr int EditorId = 102;
 
   // Makes the list and the editor; they come into being with the view's
-  // window (CreateView).
-  TVelView(TVelDocument& document, TWindow* parent);
+  // window (CreateView). The search commands are the program's, shared by
+  // its views, so that a search string outlives the document.
+  TVelView(TVelDocument& document, TWindow* parent, TSearchCommands& search);
   // Keeps the split for the next run.
   ~TVelView() override;
 
@@ -51,8 +49,6 @@ public:
   // Rebuilds the list from the document and makes the first note current.
   bool Refresh() override;
   void RememberPrevious();
-  // True, after telling the user, when no more notes fit.
-  bool DocumentFull();
 
   void ShowPosition();
   void ShowModified(bool modified, bool force);
@@ -68,20 +64,22 @@ public:
 
   // The note commands and their enabling rules.
   bool EvCommand(unsigned id) override;
+  // What the enabling rule of command id looks at.
+  TNoteCommandState CommandState(unsigned id) const;
   bool EvCommandEnable(TCommandEnabler& enabler) override;
   // Ctrl+Shift+letter or digit jumps to a note by its initial.
   bool PreProcessMsg(MSG& message) override;
 
-  // The command handlers, also for callers that do not go through the
-  // command chain; those that change the document do nothing when it is
-  // read-only.
-  void CmAdd();
-  void CmCut();
-  void CmCopy();
-  void CmPaste();
-  void CmDelete();
-  void CmDuplicate();
-  void CmRename();
+  // The note operations on this view's document and editor, for the menus
+  // and automation alike.
+  TNoteOperations& GetOperations() { return Operations; }
+  // Add, Cut, Copy, Paste, Delete, Duplicate and Rename, asking the user
+  // in the view's dialogs.
+  TNoteCommands& GetNoteCommands() { return Commands; }
+
+  // The other command handlers, also for callers that do not go through
+  // the command chain; those that change the document do nothing when it
+  // is read-only.
   void CmRevert();
   // First, last, next or previous note (391-394); nothing when no note is
   // current.
@@ -93,17 +91,9 @@ public:
   void CmSelectAll();
   void CmTimestamp();
   void CmFillText();
-  void CmFileOptions();
-  // Dials the editor's selection (F5); nothing without one.
-  void CmAutodial();
-  void CmAutodialSetup();
-  // Runs Editor Setup and applies what it confirmed at once.
-  void CmEditorSetup();
-  void CmPageSetup();
-  // The printer whose fonts Page Setup offers; none until set.
-  void SetPrinterSource(std::function<const TPrinter*()> source) {
-    PrinterSource = std::move(source);
-  }
+  // Takes the editor settings that Editor Setup confirmed: the tab stops,
+  // the split and, when they changed, the fonts.
+  void ApplyEditorSettings(bool fontsChanged);
   // Find (24351), Replace (24352) and Find Next (24353).
   void CmFind();
   void CmReplace();
@@ -114,17 +104,10 @@ public:
   // Commits, remembers the current note for going back and makes note
   // index current.
   void MoveTo(int index);
-  // Commits, then gives the current note a new title; false without one.
-  bool RenameCurrent(const std::string& title);
-  // The editor's text changed by the program (a command, automation):
-  // each counts as an edit of the current note when the text changed, and
-  // does nothing without a current note. Replaces the selection without undo.
+  // The editor's selection replaced by the program (Timestamp, Fill Text),
+  // without undo: an edit of the current note when the text changed;
+  // nothing without a current note.
   void ReplaceSelection(const std::string& text);
-  // The editor's whole text, cut at the most a note holds.
-  void SetEditorText(const std::string& text);
-  void CutSelection();
-  void CopySelection();
-  void PasteClipboard();
 
   // The editor holds typing not yet stored in the document.
   bool IsDirty() const override;
@@ -137,11 +120,13 @@ protected:
   bool EvChildNotify(unsigned id, unsigned code, HWND control) override;
 
 private:
+  // The operations' and the commands' side of the view: its editor, the
+  // clipboard, its dialogs (ViewNoteSink.cpp).
+  class TNoteSink;
+
   // Refresh, making note `current` current instead of the first.
   bool Refill(int current);
   void InsertItem(int index);
-  // What the enabling rule of command id looks at.
-  TNoteCommandState CommandState(unsigned id) const;
   std::vector<std::string> TitleTexts() const;
   // Marks the editor modified when its text is no longer `before`.
   void MarkEdited(const std::string& before);
@@ -161,5 +146,8 @@ private:
   // Set while the view itself puts a note's text into the editor, so that
   // the edit's change notice is not taken for typing.
   bool Loading = false;
-  std::function<const TPrinter*()> PrinterSource;
+  TSearchCommands& Search;
+  std::unique_ptr<TNoteSink> Sink;
+  TNoteOperations Operations;
+  TNoteCommands Commands;
 };

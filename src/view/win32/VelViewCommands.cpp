@@ -4,45 +4,15 @@
 #include <vector>
 
 #include "config/UserConfig.h"
-#include "exchange/win32/Clipboard.h"
-#include "files/win32/FileOptionsDlg.h"
-#include "print/win32/PageSetupDlg.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "resources/win32/Message.h"
+#include "search/SearchCommands.h"
 #include "view/NoteCommands.h"
-#include "view/win32/InputDialog.h"
 #include "view/win32/VelView.h"
+#include "view/win32/ViewNoteSink.h"
 
 namespace {
-
-// Every prompt takes a title or a search text, neither longer than this.
-constexpr int InputSize = 256;
-
-// The clipboard commands see the view through this.
-class TViewClipboardSite : public TUNoteClipboardSite {
-public:
-  TViewClipboardSite(TVelView& view, HWND window) : View(view), Window(window) {}
-  HWND ClipboardWindow() const override { return Window; }
-  TVelDocument& ClipboardDocument() const override { return View.GetVelDocument(); }
-  int ClipboardCurrent() const override { return View.GetCurrent(); }
-  void StorePendingEdits() override { View.Commit(false); }
-
-private:
-  TVelView& View;
-  HWND Window;
-};
-
-// Asks for a line of text; false when cancelled. text holds the initial text
-// and, on OK, the answer.
-bool AskText(TWindow* parent, const char* caption, const char* prompt, std::string& text) {
-  char buffer[InputSize] = {};
-  text.copy(buffer, InputSize - 1);
-  TUInputDialog dialog(parent, caption, prompt, buffer, InputSize);
-  if (dialog.Execute() != IDOK) return false;
-  text = buffer;
-  return true;
-}
 
 bool ClipboardOpensWithText(HWND owner) {
   if (!::OpenClipboard(owner)) return false;
@@ -68,65 +38,6 @@ std::vector<std::string> TVelView::TitleTexts() const {
     titles.push_back(note ? note->Title : std::string());
   }
   return titles;
-}
-
-void TVelView::CmAdd() {
-  if (VelDocument.IsReadOnly() || DocumentFull()) return;
-  std::string title;
-  if (!AskText(this, "Add Note", "Title for new note:", title)) return;
-  Commit(false);
-  auto note = std::make_unique<TVelNote>(title, std::string());
-  // The document makes it current through its NoteAdded notice.
-  if (VelDocument.AddNote(note) < 0) DocumentFull();
-}
-
-void TVelView::CmCut() {
-  if (Current < 0 || VelDocument.IsReadOnly()) return;
-  TViewClipboardSite site(*this, GetHandle());
-  CutNote(site);
-}
-
-void TVelView::CmCopy() {
-  if (Current < 0) return;
-  TViewClipboardSite site(*this, GetHandle());
-  CopyNoteToClipboard(site, Current);
-}
-
-void TVelView::CmPaste() {
-  if (VelDocument.IsReadOnly()) return;
-  TViewClipboardSite site(*this, GetHandle());
-  PasteNotes(site);
-}
-
-void TVelView::CmDelete() {
-  const TVelNote* note = VelDocument.GetNote(Current);
-  if (!note || VelDocument.IsReadOnly()) return;
-  const std::string question = FormatText(IDS_CONFIRM_DELETE_NOTE, note->Title);
-  if (MessageBoxA(GetHandle(), question.c_str(), "Delete Note", MB_YESNO | MB_ICONQUESTION) !=
-      IDYES)
-    return;
-  Commit(false);
-  VelDocument.DeleteNote(Current);
-}
-
-void TVelView::CmDuplicate() {
-  if (Current < 0 || VelDocument.IsReadOnly() || DocumentFull()) return;
-  Commit(false);
-  const TVelNote* note = VelDocument.GetNote(Current);
-  if (!note) return;
-  auto copy = std::make_unique<TVelNote>(*note);
-  if (VelDocument.AddNote(copy) < 0) DocumentFull();
-}
-
-void TVelView::CmRename() {
-  if (VelDocument.IsReadOnly()) return;
-  const TVelNote* note = VelDocument.GetNote(Current);
-  if (!note) return;
-  std::string title = note->Title.substr(0, TVelNote::MaxTitle);
-  if (!AskText(this, "Rename Note", "New title for note:", title)) return;
-  // Also with the same title: the user asked for a change, so the document
-  // counts as changed.
-  RenameCurrent(title);
 }
 
 void TVelView::CmRevert() {
@@ -182,9 +93,10 @@ bool TVelView::PreProcessMsg(MSG& message) {
 }
 
 void TVelView::CmGoto() {
-  std::string text = SearchConfig.GotoText.substr(0, InputSize - 1);
-  if (!AskText(this, "Goto Note", "Text to find:", text)) return;
-  SearchConfig.GotoText = text;
+  std::string& gotoText = Search.Settings().GotoText;
+  std::string text = gotoText.substr(0, TNotePromptSink::MaxInput);
+  if (!Sink->AskText("Goto Note", "Text to find:", text)) return;
+  gotoText = text;
   HCURSOR previousCursor = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
   const int target = GotoTarget(TitleTexts(), Current, text);
   if (target >= 0) MoveTo(target);
@@ -214,16 +126,6 @@ void TVelView::CmFillText() {
   ReplaceSelection(FillText(Editor->GetSelectedText()));
 }
 
-void TVelView::CmPageSetup() {
-  EditPageSetup(this, PrinterSource ? PrinterSource() : nullptr);
-}
-
-void TVelView::CmFileOptions() {
-  EditFileOptions(this, VelDocument);
-  // The dialog may have changed the read-only state even when it failed.
-  UpdateIndicators();
-}
-
 TNoteCommandState TVelView::CommandState(unsigned id) const {
   TNoteCommandState state;
   state.ReadOnly = VelDocument.IsReadOnly();
@@ -244,19 +146,39 @@ TNoteCommandState TVelView::CommandState(unsigned id) const {
   return state;
 }
 
-bool TVelView::EvCommand(unsigned id) {
-  const auto* row = FindCommand(NoteCommandRows<TVelView>, id);
-  if (!row || !row->HasHandler()) return TUSplitWindowView::EvCommand(id);
-  // An accelerator can arrive while its menu item shows an old state, so
-  // the rule is checked again; a refused command counts as handled.
-  if (row->Allows(CommandState(id))) row->Run(*this, id);
+namespace {
+
+// Carries out command id when the table has a row with a handler for it.
+// An accelerator can arrive while its menu item shows an old state, so the
+// rule is checked again; a refused command counts as handled.
+template <class TTarget, std::size_t Count>
+bool RunAllowed(const TCommandRow<TTarget, TNoteCommandState> (&rows)[Count], TTarget& target,
+                unsigned id, const TVelView& view) {
+  const auto* row = FindCommand(rows, id);
+  if (!row || !row->HasHandler()) return false;
+  if (row->Allows(view.CommandState(id))) row->Run(target, id);
   return true;
 }
 
-bool TVelView::EvCommandEnable(TCommandEnabler& enabler) {
-  const unsigned id = enabler.GetId();
-  const auto* row = FindCommand(NoteCommandRows<TVelView>, id);
-  if (!row) return TUSplitWindowView::EvCommandEnable(enabler);
-  enabler.Enable(row->HasHandler() && row->Allows(CommandState(id)));
+template <class TTarget, std::size_t Count>
+bool EnableRow(const TCommandRow<TTarget, TNoteCommandState> (&rows)[Count],
+               TCommandEnabler& enabler, const TVelView& view) {
+  const auto* row = FindCommand(rows, enabler.GetId());
+  if (!row) return false;
+  enabler.Enable(row->HasHandler() && row->Allows(view.CommandState(enabler.GetId())));
   return true;
+}
+
+}  // namespace
+
+bool TVelView::EvCommand(unsigned id) {
+  return RunAllowed(NoteOperationRows, Commands, id, *this) ||
+         RunAllowed(NoteCommandRows<TVelView>, *this, id, *this) ||
+         TUSplitWindowView::EvCommand(id);
+}
+
+bool TVelView::EvCommandEnable(TCommandEnabler& enabler) {
+  return EnableRow(NoteOperationRows, enabler, *this) ||
+         EnableRow(NoteCommandRows<TVelView>, enabler, *this) ||
+         TUSplitWindowView::EvCommandEnable(enabler);
 }

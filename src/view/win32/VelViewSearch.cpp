@@ -1,29 +1,29 @@
 // Find, Replace and Find Next of the note view: the program's search
 // commands over the view and the search's dialogs and messages.
 #include "search/SearchCommands.h"
-#include "search/win32/SearchUi.h"
+#include "search/win32/SearchPromptSink.h"
 #include "view/win32/VelView.h"
-#include "view/win32/ViewSearchTarget.h"
+#include "view/win32/ViewSearchSink.h"
 
 void TVelView::CmFind() {
-  TViewSearchTarget target(*this);
-  TWinSearchUi ui(*this);
-  ProgramSearch().CmFind(target, ui);
+  TViewSearchSink view(*this);
+  TWinSearchPromptSink prompts(*this);
+  Search.CmFind(view, prompts);
 }
 
 void TVelView::CmReplace() {
-  TViewSearchTarget target(*this);
-  TWinSearchUi ui(*this);
-  ProgramSearch().CmReplace(target, ui);
+  TViewSearchSink view(*this);
+  TWinSearchPromptSink prompts(*this);
+  Search.CmReplace(view, prompts);
 }
 
 void TVelView::CmFindNext() {
-  TViewSearchTarget target(*this);
-  TWinSearchUi ui(*this);
-  ProgramSearch().CmFindNext(target, ui);
+  TViewSearchSink view(*this);
+  TWinSearchPromptSink prompts(*this);
+  Search.CmFindNext(view, prompts);
 }
 
 bool TVelView::HasSearchString() const {
-  const TUSearchString* search = ProgramSearch().SearchString();
+  const TUSearchString* search = Search.SearchString();
   return search && search->IsValid();
 }

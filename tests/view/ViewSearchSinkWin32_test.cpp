@@ -1,4 +1,4 @@
-#include "view/win32/ViewSearchTarget.h"
+#include "view/win32/ViewSearchSink.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // Answers Yes to every question and shows nothing.
-class TAgreeingUi : public TUSearchUi {
+class TAgreeingPrompts : public TUSearchPromptSink {
 public:
-  explicit TAgreeingUi(std::string findText, std::string newText)
+  explicit TAgreeingPrompts(std::string findText, std::string newText)
       : FindText(std::move(findText)), NewText(std::move(newText)) {}
   bool RunSearchDialog(USearchDialogXfer&) override { return false; }
   TReplaceDialogEnd RunReplaceDialog(UReplaceDialogXfer& xfer) override {
@@ -44,7 +44,7 @@ public:
 
 // A view of a document in a top-level window of its own, and the search
 // commands over it with settings of the test's own.
-class ViewSearchTargetTest : public testing::Test {
+class ViewSearchSinkTest : public testing::Test {
 protected:
   void SetUp() override {
     Frame.Attr.Style = WS_OVERLAPPEDWINDOW;
@@ -68,11 +68,11 @@ protected:
       ASSERT_GE(Document().AddNote(note), 0);
     }
     Document().SetDirty(false);
-    View = std::make_unique<TVelView>(Document(), &Frame);
+    View = std::make_unique<TVelView>(Document(), &Frame, Search);
     View->Attr.W = 400;
     View->Attr.H = 300;
     ASSERT_TRUE(View->CreateView());
-    Target = std::make_unique<TViewSearchTarget>(*View);
+    Target = std::make_unique<TViewSearchSink>(*View);
   }
 
   TVelDocument& Document() { return *DocumentHeld; }
@@ -94,19 +94,21 @@ protected:
   TWindow Frame{nullptr, "Search target test"};
   std::unique_ptr<TVelDocument> DocumentHeld;
   std::unique_ptr<TVelView> View;
-  std::unique_ptr<TViewSearchTarget> Target;
+  std::unique_ptr<TViewSearchSink> Target;
   TSearchConfig Config;
   TSearchCommands Search{Config};
 };
 
-TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
-  // Without questions the notes replaced in stay out of the editor; the
+TEST_F(ViewSearchSinkTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
+  // Without questions the notes are replaced in outside the editor; the
   // outcome must be what replacing in the editor makes of them.
   const struct {
     const char* Name;
     Texts Notes;
     Texts Stored;     // once the editor's changes are stored
     Texts StoredNow;  // before that
+    // Replace All without asking stores the typing before it replaces.
+    Texts StoredNowWithoutAsking;
     std::string Selection;
     std::string Editor;
     int Previous;  // the note to go back to; -1 for none
@@ -116,6 +118,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
        {"one cat", "no", "cat cat", "last"},
        {"one [cat] [cat]", "no", "[cat] [cat]", "last"},
        {"one [cat] [cat]", "no", "cat cat", "last"},
+       {"one [cat] [cat]", "no", "cat cat", "last"},
        "2:11-11",
        "[cat] [cat]",
        0,
@@ -124,6 +127,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
        {"one cat", "dog"},
        {"one [cat] [cat]", "dog"},
        {"one cat", "dog"},
+       {"one cat cat", "dog"},
        "0:15-15",
        "one [cat] [cat]",
        -1,
@@ -136,7 +140,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
       View->GetEditor().SetSelection(7, 7);
       View->GetEditor().Insert(" cat", true);  // typed, not yet stored
       View->GetEditor().SetSelection(0, 0);
-      TAgreeingUi ui("cat", "[%]");
+      TAgreeingPrompts ui("cat", "[%]");
       ui.Prompt = prompt;
       Search.CmReplace(*Target, ui);
       EXPECT_EQ(ui.Asked, prompt ? c.Count : 0);
@@ -148,7 +152,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
       Texts now;
       for (unsigned i = 0; i < Document().NoteCount(); ++i)
         now.push_back(Document().GetNote(static_cast<int>(i))->Text);
-      EXPECT_EQ(now, c.StoredNow);
+      EXPECT_EQ(now, prompt ? c.StoredNow : c.StoredNowWithoutAsking);
       EXPECT_EQ(Stored(), c.Stored);
       const TVelNote* previous = View->GetPrevious();
       EXPECT_EQ(previous ? Document().IndexOfNote(previous) : -1, c.Previous);
@@ -157,7 +161,7 @@ TEST_F(ViewSearchTargetTest, ReplaceAllEndsTheSameWithAndWithoutQuestions) {
   }
 }
 
-TEST_F(ViewSearchTargetTest, UndoTakesBackWhatReplacingChangedInTheEditor) {
+TEST_F(ViewSearchSinkTest, UndoTakesBackWhatReplacingChangedInTheEditor) {
   // Asking, each match is replaced in the editor and Undo takes back the
   // last; without asking, the note's changes come into the editor as one.
   const struct {
@@ -180,7 +184,7 @@ TEST_F(ViewSearchTargetTest, UndoTakesBackWhatReplacingChangedInTheEditor) {
     editor.SetSelection(end, end);
     editor.Insert(" typed", true);
     editor.SetSelection(0, 0);
-    TAgreeingUi ui("cat", "[%]");
+    TAgreeingPrompts ui("cat", "[%]");
     ui.Prompt = c.Prompt;
     Search.CmReplace(*Target, ui);
     ASSERT_EQ(View->GetCurrent(), c.Current);
@@ -194,7 +198,7 @@ TEST_F(ViewSearchTargetTest, UndoTakesBackWhatReplacingChangedInTheEditor) {
   }
 }
 
-TEST_F(ViewSearchTargetTest, AReplacementMayPassTheTypingLimitButNotTheNote) {
+TEST_F(ViewSearchSinkTest, AReplacementMayPassTheTypingLimitButNotTheNote) {
   // Lines, which the edit control lays out far faster than one long word.
   std::string lines;
   while (lines.size() < 63990) lines += std::string(62, 'x') + "\r\n";
@@ -213,16 +217,20 @@ TEST_F(ViewSearchTargetTest, AReplacementMayPassTheTypingLimitButNotTheNote) {
   EXPECT_EQ(View->GetEditor().GetTextLength(), 64011) << "refused whole";
 }
 
-TEST_F(ViewSearchTargetTest, AReadOnlyDocumentTakesNoReplacement) {
+TEST_F(ViewSearchSinkTest, AReadOnlyDocumentTakesNoReplacement) {
   Open({"cat", "cat"});
   Document().SetReadOnly(true);
   View->GetEditor().SetSelection(0, 3);
   EXPECT_FALSE(Target->ReplaceSelection("dog"));
-  Target->BeginQuietWalk();
   ASSERT_TRUE(Target->MakeCurrent(1));
   Target->SetSelection(0, 3);
   EXPECT_FALSE(Target->ReplaceSelection("dog"));
-  Target->EndQuietWalk();
+  TUSimpleSearchString cat("cat");
+  TReplaceRequest request;
+  request.Search = &cat;
+  request.ReplaceText = "dog";
+  request.Note = 0;
+  EXPECT_EQ(Target->ReplaceAll(request).Count, 0u);
   EXPECT_EQ(Stored(), (Texts{"cat", "cat"}));
   EXPECT_FALSE(Document().IsDirty());
 }

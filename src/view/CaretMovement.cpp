@@ -1,4 +1,4 @@
-#include "dde/CaretMovement.h"
+#include "view/CaretMovement.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "search/win32/SearchUi.h"
+#include "search/win32/SearchPromptSink.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ protected:
 
   ProgramResources Resources;
   TWindow Owner{nullptr, "Search owner"};
-  TWinSearchUi Ui{Owner};
+  TWinSearchPromptSink Ui{Owner};
   UINT_PTR Timer = 0;
 };
 
@@ -110,17 +110,18 @@ TEST_F(SearchUiTest, MessagesHaveTheirIconsAndButtons) {
   const std::vector<int> ok = {IDOK};
   const struct {
     const char* Name;
-    std::function<void(TWinSearchUi&)> Show;
+    std::function<void(TWinSearchPromptSink&)> Show;
     std::string Text;
     std::string Icon;
   } cases[] = {
-      {"not found", [](TWinSearchUi& ui) { ui.ShowError(10005, "c%1t", true); },
+      {"not found", [](TWinSearchPromptSink& ui) { ui.ShowError(10005, "c%1t", true); },
        "Text not found:\n'c%1t'", "exclamation"},
-      {"no search string, quietly", [](TWinSearchUi& ui) { ui.ShowError(10015, "", false); },
-       "No search string", "exclamation"},
-      {"invalid", [](TWinSearchUi& ui) { ui.ShowError(10016, "", true); }, "Invalid search string",
+      {"no search string, quietly",
+       [](TWinSearchPromptSink& ui) { ui.ShowError(10015, "", false); }, "No search string",
        "exclamation"},
-      {"the count", [](TWinSearchUi& ui) { ui.ShowInformation("3 replacements made"); },
+      {"invalid", [](TWinSearchPromptSink& ui) { ui.ShowError(10016, "", true); },
+       "Invalid search string", "exclamation"},
+      {"the count", [](TWinSearchPromptSink& ui) { ui.ShowInformation("3 replacements made"); },
        "3 replacements made", "information"},
   };
   for (const auto& c : cases) {
@@ -184,7 +185,7 @@ TEST_F(SearchUiTest, TheWaitCursorComesAndGoes) {
   Ui.ShowBusy(false);
   EXPECT_EQ(GetCursor(), arrow) << "the cursor from before, after one end";
   {
-    TWinSearchUi walk(Owner);
+    TWinSearchPromptSink walk(Owner);
     walk.ShowBusy(true);
   }
   EXPECT_EQ(GetCursor(), arrow) << "given back when the walk is cut short";

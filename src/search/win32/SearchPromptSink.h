@@ -9,11 +9,11 @@
 
 class TWindow;
 
-class TWinSearchUi : public TUSearchUi {
+class TWinSearchPromptSink : public TUSearchPromptSink {
 public:
-  explicit TWinSearchUi(TWindow& owner) : Owner(owner) {}
+  explicit TWinSearchPromptSink(TWindow& owner) : Owner(owner) {}
   // A walk cut short (by an exception) still gives the cursor back.
-  ~TWinSearchUi() override;
+  ~TWinSearchPromptSink() override;
 
   bool RunSearchDialog(USearchDialogXfer& xfer) override;
   TReplaceDialogEnd RunReplaceDialog(UReplaceDialogXfer& xfer) override;

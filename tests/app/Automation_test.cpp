@@ -1,4 +1,4 @@
-#include "dde/Automation.h"
+#include "app/Automation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "AutomationTestSite.h"
+#include "AutomationTestSink.h"
 #include "dde/DdeRegistry.h"
+#include "resources/Strings.h"
+#include "view/NoteCommands.h"
 
 namespace {
 
@@ -40,8 +42,8 @@ protected:
     return Registry.Poke("Editor", item, dde::FormatText, text) == TDdeReply::Done;
   }
 
-  TTestSite Site;
-  TAutomation Automation{Site};
+  TTestSink Sink;
+  TAutomation Automation{Sink};
   TDdeRegistry Registry;
 };
 
@@ -82,22 +84,23 @@ TEST_F(AutomationTest, ArgumentCounts) {
     }
   }
   EXPECT_EQ(Run("[FileSave()]"), "Too many arguments");
-  EXPECT_TRUE(Site.Calls.empty());
+  EXPECT_TRUE(Sink.Calls.empty());
 }
 
 TEST_F(AutomationTest, CommandOutcomes) {
   struct TCase {
     const char* Commands;
-    std::function<void(TTestSite&)> Setup;
+    std::function<void(TTestSink&)> Setup;
     std::string Result;
     std::vector<std::string> Calls;
   };
-  const auto readOnly = [](TTestSite& site) { site.ReadOnly = true; };
-  const auto noNote = [](TTestSite& site) { site.Load(-1); };
-  const auto noDocument = [](TTestSite& site) { site.Document = false; };
-  const auto failing = [](TTestSite& site) { site.Succeeds = false; };
-  const auto full = [](TTestSite& site) { site.Capacity = 3; };
-  const auto none = [](TTestSite&) {};
+  const auto readOnly = [](TTestSink& sink) { sink.Document->SetReadOnly(true); };
+  const auto noNote = [](TTestSink& sink) { sink.View->Show(-1); };
+  const auto noDocument = [](TTestSink& sink) { sink.Present = false; };
+  const auto failing = [](TTestSink& sink) { sink.Succeeds = false; };
+  const auto full = [](TTestSink& sink) { sink.Fill(); };
+  const auto typed = [](TTestSink& sink) { sink.View->Type("typed"); };
+  const auto none = [](TTestSink&) {};
   const std::vector<TCase> cases = {
       {"[FileSave]", none, "OK", {"save"}},
       {"[FileSave][Bogus][FileNew]", none, "Invalid Command", {"save"}},
@@ -131,7 +134,9 @@ TEST_F(AutomationTest, CommandOutcomes) {
       {"[FileSaveAs(x.vel)]", failing, "Error", {"save as x.vel"}},
       {"[FileNew]", none, "OK", {"new"}},
       {"[FileNew]", failing, "Error", {"new"}},
-      {"[FileAbandon]", none, "OK", {"unchanged", "new"}},
+      {"[FileNew]", typed, "OK", {"new of a changed document"}},
+      // The changes are dropped without the question.
+      {"[FileAbandon]", typed, "OK", {"new"}},
       {"[FileOpen(\"C:\\\\a.vel\")]", none, "OK", {"open C:\\a.vel"}},
       {"[FileOpen(a.vel)]", failing, "Error", {"open a.vel"}},
       {"[FileView(a.vel)]", none, "OK", {"view a.vel"}},
@@ -139,10 +144,10 @@ TEST_F(AutomationTest, CommandOutcomes) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Commands);
-    Site = TTestSite();
-    c.Setup(Site);
+    Sink.Reset();
+    c.Setup(Sink);
     EXPECT_EQ(Run(c.Commands), c.Result);
-    EXPECT_EQ(Site.Calls, c.Calls);
+    EXPECT_EQ(Sink.Calls, c.Calls);
     // The Result item reads what the last command said.
     if (c.Result == "OK" || c.Result.rfind("Error", 0) == 0) {
       EXPECT_EQ(Request("Result"), c.Result);
@@ -152,19 +157,20 @@ TEST_F(AutomationTest, CommandOutcomes) {
 
 TEST_F(AutomationTest, CommandsChangeTheDocumentAsTheMenusDo) {
   EXPECT_EQ(Run("[NoteAdd(\"a, \"\"b\"\" and c\")]"), "OK");
-  ASSERT_EQ(Site.NoteCount(), 4);
-  EXPECT_EQ(Site.Notes[3].Title, "a, \"b\" and c");
-  EXPECT_EQ(Site.CurrentNote(), 3);
+  ASSERT_EQ(Sink.Document->NoteCount(), 4u);
+  // In title order, and current.
+  EXPECT_EQ(Sink.Note(0).Title, "a, \"b\" and c");
+  EXPECT_EQ(Sink.View->CurrentNote(), 0);
 
-  EXPECT_EQ(Run("[NoteSelect(0)][CaretEnd][Insert(\" more\")][CaretTop][CaretRight(2,1)]"), "OK");
-  EXPECT_EQ(Site.Edit.GetText(), "first more\r\nline");
-  EXPECT_EQ(Site.Edit.Selection(), std::make_pair(0, 2));
+  EXPECT_EQ(Run("[NoteSelect(1)][CaretEnd][Insert(\" more\")][CaretTop][CaretRight(2,1)]"), "OK");
+  EXPECT_EQ(Sink.View->Edit.GetText(), "first more\r\nline");
+  EXPECT_EQ(Sink.View->Edit.Selection(), std::make_pair(0, 2));
   EXPECT_EQ(Run("[EditCut][CaretBottom][EditPaste]"), "OK");
-  EXPECT_EQ(Site.Edit.GetText(), "rst more\r\nlinefi");
+  EXPECT_EQ(Sink.View->Edit.GetText(), "rst more\r\nlinefi");
 
   // The editor's change goes into the note before a file command.
   EXPECT_EQ(Run("[FileSave]"), "OK");
-  EXPECT_EQ(Site.Notes[0].Text, "rst more\r\nlinefi");
+  EXPECT_EQ(Sink.Note(1).Text, "rst more\r\nlinefi");
 }
 
 TEST_F(AutomationTest, Items) {
@@ -173,23 +179,23 @@ TEST_F(AutomationTest, Items) {
   EXPECT_EQ(Request("FileWritable"), "yes");
   EXPECT_EQ(Request("Status"), "Ready");
   EXPECT_EQ(Request("NoteCount"), "3");
-  EXPECT_EQ(Request("NoteTitle"), "one");
+  EXPECT_EQ(Request("NoteTitle"), "first");
   EXPECT_EQ(Request("NoteText"), "first\r\nline");
   EXPECT_EQ(Request("NoteCurrent"), "0");
   EXPECT_EQ(Request("Result"), "");
-  Site.Edit.SetSelection(4, 6);
+  Sink.View->Edit.SetSelection(4, 6);
   EXPECT_EQ(Request("Caret"), "4");
 
-  Site.ReadOnly = true;
-  Site.Path.clear();
-  Site.Load(-1);
+  Sink.Document->SetReadOnly(true);
+  Sink.Document->SetDocPath("");
+  Sink.View->Show(-1);
   EXPECT_EQ(Request("FileWritable"), "no");
   EXPECT_EQ(Request("FileName"), "Error");
   EXPECT_EQ(Request("NoteTitle"), "Error");
   EXPECT_EQ(Request("NoteText"), "Error");
   EXPECT_EQ(Request("NoteCurrent"), "Error");
 
-  Site.Document = false;
+  Sink.Present = false;
   for (const char* item : {"FileChanged", "FileName", "FileWritable", "NoteCount", "NoteTitle",
                            "NoteText", "NoteCurrent", "Caret"}) {
     SCOPED_TRACE(item);
@@ -199,25 +205,25 @@ TEST_F(AutomationTest, Items) {
 }
 
 TEST_F(AutomationTest, NoteTextGivesWhatWasTypedAndStoresIt) {
-  Site.SetEditorText("typed");
+  Sink.View->Type("typed");
   EXPECT_EQ(Request("FileChanged"), "yes");
   EXPECT_EQ(Request("NoteText"), "typed");
-  EXPECT_EQ(Site.Notes[0].Text, "typed");
-  EXPECT_FALSE(Site.EditorModified);
+  EXPECT_EQ(Sink.Note(0).Text, "typed");
+  EXPECT_FALSE(Sink.View->Modified);
 }
 
 TEST_F(AutomationTest, Pokes) {
   struct TCase {
     const char* Item;
     const char* Text;
-    std::function<void(TTestSite&)> Setup;
+    std::function<void(TTestSink&)> Setup;
     bool Accepted;
   };
-  const auto none = [](TTestSite&) {};
-  const auto readOnly = [](TTestSite& site) { site.ReadOnly = true; };
-  const auto noNote = [](TTestSite& site) { site.Load(-1); };
-  const auto noDocument = [](TTestSite& site) { site.Document = false; };
-  const auto modal = [](TTestSite& site) { site.Modal = true; };
+  const auto none = [](TTestSink&) {};
+  const auto readOnly = [](TTestSink& sink) { sink.Document->SetReadOnly(true); };
+  const auto noNote = [](TTestSink& sink) { sink.View->Show(-1); };
+  const auto noDocument = [](TTestSink& sink) { sink.Present = false; };
+  const auto modal = [](TTestSink& sink) { sink.Modal = true; };
   const std::vector<TCase> cases = {
       {"NoteCurrent", "2", none, true},     {"NoteCurrent", "3", none, false},
       {"NoteCurrent", "-1", none, false},   {"NoteCurrent", "99999999999", none, false},
@@ -233,38 +239,40 @@ TEST_F(AutomationTest, Pokes) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Item) + "=" + c.Text);
-    Site = TTestSite();
-    c.Setup(Site);
-    const TTestSite before = Site;
+    Sink.Reset();
+    c.Setup(Sink);
+    const int current = Sink.View->Current;
+    const std::string text = Sink.View->Edit.GetText();
+    const std::vector<std::string> notes = Sink.View->Notes();
     EXPECT_EQ(Poke(c.Item, c.Text), c.Accepted);
     if (!c.Accepted) {
-      EXPECT_EQ(Site.Current, before.Current);
-      EXPECT_EQ(Site.Edit.GetText(), before.Edit.GetText());
-      EXPECT_EQ(Site.Notes[0].Title, before.Notes[0].Title);
+      EXPECT_EQ(Sink.View->Current, current);
+      EXPECT_EQ(Sink.View->Edit.GetText(), text);
+      EXPECT_EQ(Sink.View->Notes(), notes);
     }
   }
 
-  Site = TTestSite();
-  Site.Edit.SetSelection(1, 3);
+  Sink.Reset();
+  Sink.View->Edit.SetSelection(1, 3);
   EXPECT_TRUE(Poke("Paste", "X"));
-  EXPECT_EQ(Site.Edit.GetText(), "fXst\r\nline");
+  EXPECT_EQ(Sink.View->Edit.GetText(), "fXst\r\nline");
   EXPECT_TRUE(Poke("Caret", "99"));
-  EXPECT_EQ(Site.Edit.Selection(), std::make_pair(10, 10));
+  EXPECT_EQ(Sink.View->Edit.Selection(), std::make_pair(10, 10));
   EXPECT_TRUE(Poke("NoteTitle", "renamed"));
   // The rename stored the editor's change first.
-  EXPECT_EQ(Site.Notes[0].Title, "renamed");
-  EXPECT_EQ(Site.Notes[0].Text, "fXst\r\nline");
+  EXPECT_EQ(Sink.Note(0).Title, "renamed");
+  EXPECT_EQ(Sink.Note(0).Text, "fXst\r\nline");
   EXPECT_TRUE(Poke("NoteCurrent", "2"));
-  EXPECT_EQ(Request("NoteTitle"), "three");
+  EXPECT_EQ(Request("NoteTitle"), "third");
 }
 
 // Text beyond a note's limits is refused whole, with nothing changed, where
-// the editor or the note would keep only its beginning. The site's limits
-// are 12 characters of title and 20 of text; note "one" holds 11.
+// the editor or the note would keep only its beginning. A note holds 255
+// characters of title and 65000 of text; note "first" holds 11.
 TEST_F(AutomationTest, TextBeyondANotesLimitsIsRefusedWhole) {
-  const std::string nine(9, 'x');
-  const std::string ten(10, 'x');
-  const std::string twenty(20, 'x');
+  const std::string nine(TVelNote::MaxText - 11, 'x');
+  const std::string ten(TVelNote::MaxText - 10, 'x');
+  const std::string twenty(TVelNote::MaxText, 'x');
   struct TCase {
     const char* Name;
     std::function<bool()> Change;
@@ -307,31 +315,32 @@ TEST_F(AutomationTest, TextBeyondANotesLimitsIsRefusedWhole) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    Site = TTestSite();
-    Site.Edit.SetSelection(c.Selection.first, c.Selection.second);
+    Sink.Reset();
+    Sink.View->Edit.SetSelection(c.Selection.first, c.Selection.second);
     EXPECT_EQ(c.Change(), c.Accepted);
-    EXPECT_EQ(Site.Edit.GetText(), c.Text);
-    EXPECT_EQ(Site.EditorModified, c.Accepted);
+    EXPECT_EQ(Sink.View->Edit.GetText(), c.Text);
+    EXPECT_EQ(Sink.View->Modified, c.Accepted);
   }
 
   struct TTitleCase {
     std::string Title;
     bool Accepted;
   };
-  for (const TTitleCase& c :
-       {TTitleCase{std::string(12, 't'), true}, TTitleCase{std::string(13, 't'), false}}) {
-    SCOPED_TRACE(c.Title);
-    Site = TTestSite();
+  for (const TTitleCase& c : {TTitleCase{std::string(TVelNote::MaxTitle, 't'), true},
+                              TTitleCase{std::string(TVelNote::MaxTitle + 1, 't'), false}}) {
+    SCOPED_TRACE(c.Title.size());
+    Sink.Reset();
     EXPECT_EQ(Poke("NoteTitle", c.Title), c.Accepted);
-    EXPECT_EQ(Site.Notes[0].Title, c.Accepted ? c.Title : "one");
+    // A renamed note stays current.
+    EXPECT_EQ(Sink.View->CurrentTitle(), c.Accepted ? c.Title : "first");
     EXPECT_EQ(Run("[NoteAdd(" + c.Title + ")]"), c.Accepted ? "OK" : "Error: Text too long");
-    EXPECT_EQ(Site.NoteCount(), c.Accepted ? 4 : 3);
+    EXPECT_EQ(Sink.Document->NoteCount(), c.Accepted ? 4u : 3u);
   }
 }
 
 TEST_F(AutomationTest, BusyWhileACommandWaitsInADialog) {
   std::vector<std::string> seen;
-  Site.InDialog = [&] {
+  Sink.InDialog = [&] {
     seen.push_back(Request("Status"));
     seen.push_back(Request("Result"));
     // Nothing that could change documents may start meanwhile.
@@ -344,20 +353,130 @@ TEST_F(AutomationTest, BusyWhileACommandWaitsInADialog) {
   EXPECT_EQ(Run("[FileNew]"), "OK");
   EXPECT_EQ(seen, (std::vector<std::string>{"Busy", "Busy", "Error: Busy", "Error: Busy", "refused",
                                             "OK"}));
-  EXPECT_EQ(Site.Calls, std::vector<std::string>{"new"});
+  EXPECT_EQ(Sink.Calls, std::vector<std::string>{"new"});
   EXPECT_EQ(Request("Status"), "Ready");
   EXPECT_EQ(Request("Result"), "OK");
 }
 
 TEST_F(AutomationTest, BusyWhileTheUserIsInADialog) {
-  Site.Modal = true;
+  Sink.Modal = true;
   EXPECT_EQ(Request("Status"), "Busy");
   EXPECT_EQ(Run("[NoteAdd(x)]"), "Error: Busy");
   EXPECT_EQ(Run("[Exit]"), "Error: Busy");
   // The last result stays readable: no command of automation is running.
   EXPECT_EQ(Request("Result"), "Error: Busy");
-  EXPECT_EQ(Site.NoteCount(), 3);
-  EXPECT_TRUE(Site.Calls.empty());
+  EXPECT_EQ(Sink.Document->NoteCount(), 3u);
+  EXPECT_TRUE(Sink.Calls.empty());
+}
+
+// Every refusal of the note operations, from the menu (its command run as
+// an accelerator runs it past a menu item's old state) and from automation
+// (a command, or a poke given as "Item=text"): one guard, told in each
+// one's words, and nothing changed either way. A way that cannot reach a
+// refusal has no entry.
+TEST_F(AutomationTest, TheNoteOperationsRefuseAlikeFromTheMenuAndFromAutomation) {
+  const std::string longTitle(TVelNote::MaxTitle + 1, 't');
+  const std::string longText(TVelNote::MaxText + 1, 'x');
+  const std::string full = std::to_string(IDS_DOCUMENT_FULL);
+  const auto none = [](TTestSink&) {};
+  const auto readOnly = [](TTestSink& sink) { sink.Document->SetReadOnly(true); };
+  const auto noNote = [](TTestSink& sink) { sink.View->Show(-1); };
+  const auto filled = [](TTestSink& sink) { sink.Fill(); };
+  const auto noDocument = [](TTestSink& sink) { sink.Present = false; };
+  const auto noClipboard = [](TTestSink& sink) { sink.View->ClipboardWorks = false; };
+  struct TCase {
+    const char* Name;
+    std::function<void(TTestSink&)> Setup;
+    unsigned Menu;  // 0: none
+    std::string Typed;
+    std::vector<std::string> Shown;  // the menu's messages
+    std::string Automation;          // empty: none
+    std::string Result;              // its answer; "refused" for a poke
+  };
+  const std::vector<TCase> cases = {
+      {"add, read-only",
+       readOnly,
+       CM_NOTE_ADD,
+       "x",
+       {},
+       "[NoteAdd(x)]",
+       "Error: Document read-only"},
+      {"add, full", filled, CM_NOTE_ADD, "x", {full}, "[NoteAdd(x)]", "Error"},
+      {"add, a title too long",
+       none,
+       CM_NOTE_ADD,
+       longTitle,
+       {},
+       "[NoteAdd(" + longTitle + ")]",
+       "Error: Text too long"},
+      {"add, no document", noDocument, 0, "", {}, "[NoteAdd(x)]", "Error: No document"},
+      {"rename, read-only", readOnly, CM_NOTE_RENAME, "x", {}, "NoteTitle=x", "refused"},
+      {"rename, no current note", noNote, CM_NOTE_RENAME, "x", {}, "NoteTitle=x", "refused"},
+      {"rename, a title too long",
+       none,
+       CM_NOTE_RENAME,
+       longTitle,
+       {},
+       "NoteTitle=" + longTitle,
+       "refused"},
+      {"select, no such note", none, 0, "", {}, "[NoteSelect(3)]", "Error: Invalid index"},
+      {"select, no such note, poked", none, 0, "", {}, "NoteCurrent=3", "refused"},
+      {"set the text, read-only", readOnly, 0, "", {}, "NoteText=x", "refused"},
+      {"set the text, too long", none, 0, "", {}, "NoteText=" + longText, "refused"},
+      {"insert, read-only", readOnly, 0, "", {}, "[Insert(x)]", "Error: Document read-only"},
+      {"insert, no current note", noNote, 0, "", {}, "[Insert(x)]", "Error: No current note"},
+      {"insert, too long", none, 0, "", {}, "[Insert(" + longText + ")]", "Error: Text too long"},
+      {"insert, poked, no current note", noNote, 0, "", {}, "Paste=x", "refused"},
+      {"cut the selection, read-only",
+       readOnly,
+       0,
+       "",
+       {},
+       "[EditCut]",
+       "Error: Document read-only"},
+      {"paste over the selection, no current note",
+       noNote,
+       0,
+       "",
+       {},
+       "[EditPaste]",
+       "Error: No current note"},
+      {"delete, read-only", readOnly, CM_NOTE_DELETE, "yes", {}, "", ""},
+      {"delete, no current note", noNote, CM_NOTE_DELETE, "yes", {}, "", ""},
+      {"duplicate, no current note", noNote, CM_NOTE_DUPLICATE, "", {}, "", ""},
+      {"duplicate, full", filled, CM_NOTE_DUPLICATE, "", {full}, "", ""},
+      {"cut, read-only", readOnly, CM_NOTE_CUT, "", {}, "", ""},
+      {"cut, the clipboard fails", noClipboard, CM_NOTE_CUT, "", {"clipboard failed"}, "", ""},
+      {"copy, no current note", noNote, CM_NOTE_COPY, "", {}, "", ""},
+      {"paste, read-only", readOnly, CM_NOTE_PASTE, "", {}, "", ""},
+      {"paste, full", filled, CM_NOTE_PASTE, "", {full}, "", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const bool fromMenu : {true, false}) {
+      if (fromMenu ? c.Menu == 0 : c.Automation.empty()) continue;
+      SCOPED_TRACE(fromMenu ? "from the menu" : "from automation");
+      Sink.Reset();
+      c.Setup(Sink);
+      Sink.View->ClipboardNotes = {TVelNote("pasted", "")};
+      const std::vector<std::string> notes = Sink.View->Notes();
+      const int current = Sink.View->Current;
+      if (fromMenu) {
+        Sink.View->Answers = {c.Typed};
+        TNoteCommands commands(*Sink.Operations, *Sink.View);
+        FindCommand(NoteOperationRows, c.Menu)->Run(commands, c.Menu);
+        EXPECT_EQ(Sink.View->Shown, c.Shown);
+      } else if (c.Automation[0] == '[') {
+        EXPECT_EQ(Run(c.Automation), c.Result);
+      } else {
+        const std::size_t equals = c.Automation.find('=');
+        EXPECT_FALSE(Poke(c.Automation.substr(0, equals), c.Automation.substr(equals + 1)));
+      }
+      EXPECT_EQ(Sink.View->Notes(), notes);
+      EXPECT_EQ(Sink.View->Current, current);
+      EXPECT_FALSE(Sink.Document->IsDirty());
+    }
+  }
 }
 
 TEST_F(AutomationTest, SetCommandResult) {

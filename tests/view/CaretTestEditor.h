@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "dde/CaretMovement.h"
+#include "view/CaretMovement.h"
 
 class TCaretTestEditor : public TCaretEditor {
 public:

@@ -1,7 +1,8 @@
 // The program's automation vocabulary: "Version" on the System topic, and
 // the topic "Editor" with its items and commands, registered from tables.
-// Everything works on the current document and its view through a site the
-// program supplies, which calls the same operations as the menus do.
+// Everything works on the current document and its view through the note
+// operations the menus run, and on the document manager, through a sink the
+// program supplies.
 #pragma once
 
 #include <cstddef>
@@ -9,25 +10,22 @@
 #include <string_view>
 #include <vector>
 
-#include "dde/CaretMovement.h"
 #include "dde/CommandLanguage.h"
 #include "dde/DdeRegistry.h"
+#include "view/CaretMovement.h"
+#include "view/NoteOperations.h"
 
 namespace dde {
 
 extern const char EditorTopic[];   // "Editor"
 extern const char VersionReply[];  // "1.2.0"
 
-// What commands answer, and the reasons that follow "Error: ".
-extern const char ResultOk[];             // "OK"
-extern const char ResultError[];          // "Error"
-extern const char ReasonReadOnly[];       // "Document read-only"
-extern const char ReasonInvalidIndex[];   // "Invalid index"
-extern const char ReasonInvalidCount[];   // "Invalid count"
-extern const char ReasonBusy[];           // "Busy"
-extern const char ReasonNoCurrentNote[];  // "No current note"
-extern const char ReasonNoDocument[];     // "No document"
-extern const char ReasonTooLong[];        // "Text too long"
+// What commands answer, and automation's own reasons that follow
+// "Error: "; the note operations' are theirs (RefusalReason).
+extern const char ResultOk[];            // "OK"
+extern const char ResultError[];         // "Error"
+extern const char ReasonInvalidCount[];  // "Invalid count"
+extern const char ReasonBusy[];          // "Busy"
 
 }  // namespace dde
 
@@ -36,53 +34,20 @@ extern const char ReasonTooLong[];        // "Text too long"
 // a text without digits is 0, and numbers beyond int's range give its ends.
 int ParseNumber(std::string_view text);
 
-// The program as automation sees it. Everything answers for the current
-// document and its view, and copes with there being none (between closing
-// one document and opening the next, as while an open asks for a password).
-class TAutomationSite {
+// The program as automation sees it: the note operations of the current
+// document's view, and the document manager's operations.
+class TAutomationSink {
 public:
-  virtual ~TAutomationSite() = default;
+  virtual ~TAutomationSink() = default;
 
-  virtual bool HasDocument() const = 0;
-  // Includes what the editor holds and has not stored yet.
-  virtual bool IsModified() const = 0;
-  // Empty for a document without a file.
-  virtual std::string DocumentPath() const = 0;
-  virtual bool IsReadOnly() const = 0;
-  virtual int NoteCount() const = 0;
-  // The view's current note; -1 for none.
-  virtual int CurrentNote() const = 0;
-  virtual std::string NoteTitle(int index) const = 0;
-  virtual std::string NoteText(int index) const = 0;
-  // The most characters a note's title and its text hold. Automation refuses
-  // what would go beyond them rather than have them cut.
-  virtual std::size_t MaxTitleLength() const = 0;
-  virtual std::size_t MaxTextLength() const = 0;
-
-  // The view's editor; null without a view.
-  virtual TCaretEditor* Editor() = 0;
-  // Stores the editor's changes in the current note.
-  virtual void CommitEditor() = 0;
-  // Commits the editor, remembers the current note for going back, and
-  // makes note index current.
-  virtual bool SelectNote(int index) = 0;
-  // Commits the editor and renames the current note.
-  virtual bool RenameCurrent(const std::string& title) = 0;
-  // The editor's whole text, as an edit of the current note.
-  virtual void SetEditorText(const std::string& text) = 0;
-  // Replaces the editor's selection, without undo.
-  virtual void ReplaceSelection(const std::string& text) = 0;
-  virtual void CutSelection() = 0;
-  virtual void CopySelection() = 0;
-  virtual void PasteClipboard() = 0;
-  // Adds a note with that title and no text; false when the document is full.
-  virtual bool AddNote(const std::string& title) = 0;
+  // The current document's note operations, over its view; null without a
+  // document or a view of it (between closing one document and opening the
+  // next, as while an open asks for a password).
+  virtual TNoteOperations* Notes() = 0;
 
   // The document manager's operations; each answers false when it failed
   // or the document stayed as it was (the user cancelled a save question).
   virtual bool NewDocument() = 0;
-  // The document's changes are dropped: it counts as unchanged.
-  virtual void MarkUnchanged() = 0;
   virtual bool OpenDocument(const std::string& path, bool readOnly) = 0;
   // A copy of the whole document in its own format; its name and modified
   // state stay.
@@ -98,10 +63,10 @@ public:
   virtual bool InModalLoop() const = 0;
 };
 
-class TAutomation {
+class TAutomation : private TDdeSink {
 public:
-  // The site must outlive the registrations.
-  explicit TAutomation(TAutomationSite& site) : Site(site) {}
+  // The sink must outlive the registrations.
+  explicit TAutomation(TAutomationSink& sink) : Sink(sink) {}
   TAutomation(const TAutomation&) = delete;
   TAutomation& operator=(const TAutomation&) = delete;
 
@@ -125,9 +90,19 @@ public:
 private:
   class TBusyScope;
 
+  // The Editor topic's items and commands, in the order they are registered.
+  static const TItemRow ItemRows[];
+  static const TCommandRow CommandRows[];
+
+  // The registry hands each transaction the number of its row.
+  bool RunCommand(std::size_t row, TCommandResult& result, const TArguments& arguments) override;
+  bool RequestItem(std::size_t row, std::string& data) override;
+  bool PokeItem(std::size_t row, const std::string& data) override;
+
   // Commands that may run a modal loop wait for none other to end.
   bool MayStartBusy() const;
-  bool RunCommand(const TCommandRow& row, TCommandResult& result, const TArguments& arguments);
+  // The result of a note operation: "OK", or "Error" with its reason.
+  bool OperationResult(TCommandResult& result, TNoteRefusal refusal);
 
   bool EditCopy(const TCommandRow&, TCommandResult& result, const TArguments&);
   bool EditCut(const TCommandRow&, TCommandResult& result, const TArguments&);
@@ -144,12 +119,6 @@ private:
   bool NoteAdd(const TCommandRow&, TCommandResult& result, const TArguments& arguments);
   bool NoteSelect(const TCommandRow&, TCommandResult& result, const TArguments& arguments);
   bool Caret(const TCommandRow& row, TCommandResult& result, const TArguments& arguments);
-  // The reason a command that changes the current note's text cannot run,
-  // or null when it can.
-  const char* TextChangeRefusal() const;
-  // Whether the editor's selection can become `text` with the note's text
-  // still within its length; there is an editor.
-  bool FitsSelection(const std::string& text);
 
   bool RequestFileChanged(std::string& data);
   bool RequestFileName(std::string& data);
@@ -166,10 +135,13 @@ private:
   bool PokeNoteCurrent(const std::string& data);
   bool PokeCaret(const std::string& data);
   bool PokePaste(const std::string& data);
-  // Whether a poke may change the current note.
-  bool MayChangeCurrentNote() const;
+  // The note operations when a poke may change the current note; null
+  // while a command waits or the program has no document.
+  TNoteOperations* NotesToChange();
+  // The current note, -1 for none or no document.
+  int CurrentNote();
 
-  TAutomationSite& Site;
+  TAutomationSink& Sink;
   int BusyDepth = 0;
   std::string Last;
 };

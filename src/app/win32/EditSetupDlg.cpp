@@ -1,4 +1,4 @@
-#include "view/win32/EditSetupDlg.h"
+#include "app/win32/EditSetupDlg.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "search/win32/SearchUi.h"
+#include "search/win32/SearchPromptSink.h"
 
 #include "platform/win32/Window.h"
 #include "resources/Strings.h"
@@ -6,16 +6,16 @@
 #include "resources/win32/Message.h"
 #include "search/win32/SearchDlg.h"
 
-TWinSearchUi::~TWinSearchUi() {
+TWinSearchPromptSink::~TWinSearchPromptSink() {
   ShowBusy(false);
 }
 
-bool TWinSearchUi::RunSearchDialog(USearchDialogXfer& xfer) {
+bool TWinSearchPromptSink::RunSearchDialog(USearchDialogXfer& xfer) {
   TSearchDialog dialog(&Owner, xfer);
   return dialog.Execute() == IDOK;
 }
 
-TReplaceDialogEnd TWinSearchUi::RunReplaceDialog(UReplaceDialogXfer& xfer) {
+TReplaceDialogEnd TWinSearchPromptSink::RunReplaceDialog(UReplaceDialogXfer& xfer) {
   TReplaceDialog dialog(&Owner, xfer);
   switch (dialog.Execute()) {
     case IDOK:
@@ -27,17 +27,17 @@ TReplaceDialogEnd TWinSearchUi::RunReplaceDialog(UReplaceDialogXfer& xfer) {
   }
 }
 
-void TWinSearchUi::ShowError(unsigned messageId, const std::string& argument, bool beep) {
+void TWinSearchPromptSink::ShowError(unsigned messageId, const std::string& argument, bool beep) {
   VelMessageBox(Owner.GetHandle(), messageId,
                 beep ? TMessageKind::UserError : TMessageKind::QuietUserError, argument);
 }
 
-void TWinSearchUi::ShowInformation(const std::string& text) {
+void TWinSearchPromptSink::ShowInformation(const std::string& text) {
   VelMessageText(Owner.GetHandle(), text, TMessageKind::Information);
 }
 
-TReplaceAnswer TWinSearchUi::AskReplace(const std::string& matched,
-                                        const std::string& replacement) {
+TReplaceAnswer TWinSearchPromptSink::AskReplace(const std::string& matched,
+                                                const std::string& replacement) {
   switch (
       VelConfirm(Owner.GetHandle(), IDS_CONFIRM_REPLACE, MB_YESNOCANCEL, matched, replacement)) {
     case IDYES:
@@ -49,7 +49,7 @@ TReplaceAnswer TWinSearchUi::AskReplace(const std::string& matched,
   }
 }
 
-void TWinSearchUi::ShowBusy(bool busy) {
+void TWinSearchPromptSink::ShowBusy(bool busy) {
   if (busy == Busy) return;
   Busy = busy;
   if (busy)
